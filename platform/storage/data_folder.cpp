@@ -1,0 +1,251 @@
+#include "platform/storage/data_folder.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace plat {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Temporary files are hidden siblings of their target: ".NAME.tmp-XXXXXX".
+constexpr std::string_view kTempMark = ".tmp-";
+constexpr std::size_t kTempTail = kTempMark.size() + 6;
+
+bool isTempName(std::string_view name) {
+    return name.size() > kTempTail + 1 && name.front() == '.' &&
+           name.substr(name.size() - kTempTail, kTempMark.size()) == kTempMark;
+}
+
+std::string errnoText(int code) {
+    return std::generic_category().message(code);
+}
+
+std::string said(std::string_view op, std::string_view path, std::string_view what) {
+    std::string text(op);
+    text.append(" '").append(path).append("': ").append(what);
+    return text;
+}
+
+struct Resolved {
+    fs::path full;
+    std::string refusal;  // set when the path is not allowed
+};
+
+// Joins a relative path to the root, refusing anything that could leave it.
+Resolved resolve(const fs::path& root, std::string_view rel, bool wantFile) {
+    if (rel.find('\0') != std::string_view::npos) return {{}, "path contains a NUL byte"};
+    if (!rel.empty() && rel.front() == '/') return {{}, "path is absolute"};
+    std::string_view last;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = rel.find('/', start);
+        last = rel.substr(start, end == std::string_view::npos ? rel.npos : end - start);
+        if (last == "..") return {{}, "path leaves the data folder"};
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    if (wantFile && (last.empty() || last == ".")) return {{}, "path names no file"};
+    return {root / fs::path(std::string(rel)), {}};
+}
+
+bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes = bytes.subspan(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// Makes a rename in `dir` durable. Returns 0 or the errno.
+int syncFolder(const fs::path& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int code = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return code == EINVAL ? 0 : code;  // some file systems cannot sync folders
+}
+
+}  // namespace
+
+std::optional<fs::path> resolveDataRoot(std::string_view explicitDir, std::string_view xdgDataHome,
+                                        std::string_view home) {
+    if (!explicitDir.empty()) return fs::path(std::string(explicitDir));
+    if (!xdgDataHome.empty() && xdgDataHome.front() == '/') {
+        return fs::path(std::string(xdgDataHome)) / "zsurv";
+    }
+    if (!home.empty()) return fs::path(std::string(home)) / ".local" / "share" / "zsurv";
+    return std::nullopt;
+}
+
+std::optional<fs::path> resolveDataRoot(std::string_view explicitDir) {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    return resolveDataRoot(explicitDir, xdg ? xdg : "", home ? home : "");
+}
+
+StorageStatus DataFolder::createFolders(std::string_view path) const {
+    const Resolved dir = resolve(root_, path, false);
+    if (!dir.refusal.empty()) return StorageStatus::failure(said("create", path, dir.refusal));
+    std::error_code ec;
+    fs::create_directories(dir.full, ec);
+    if (ec) return StorageStatus::failure(said("create", path, ec.message()));
+    return StorageStatus::success();
+}
+
+bool DataFolder::fileExists(std::string_view path) const {
+    const Resolved file = resolve(root_, path, true);
+    struct stat st {};
+    return file.refusal.empty() && ::stat(file.full.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+FileRead DataFolder::readFile(std::string_view path, std::size_t maxBytes) const {
+    FileRead result;
+    auto unreadable = [&](std::string_view why) {
+        result.outcome = ReadOutcome::unreadable;
+        result.bytes.clear();
+        result.error = said("read", path, why);
+        return result;
+    };
+    const Resolved file = resolve(root_, path, true);
+    if (!file.refusal.empty()) return unreadable(file.refusal);
+
+    const int fd = ::open(file.full.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return result;  // missing
+        return unreadable(errnoText(errno));
+    }
+    struct FdCloser {
+        int fd;
+        ~FdCloser() { ::close(fd); }
+    } closer{fd};
+
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return unreadable(errnoText(errno));
+    if (!S_ISREG(st.st_mode)) return unreadable("not a regular file");
+    const std::string tooLarge = "larger than " + std::to_string(maxBytes) + " bytes";
+    if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) return unreadable(tooLarge);
+
+    result.bytes.reserve(static_cast<std::size_t>(st.st_size));
+    std::uint8_t chunk[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return unreadable(errnoText(errno));
+        }
+        if (n == 0) break;
+        if (result.bytes.size() + static_cast<std::size_t>(n) > maxBytes) {
+            return unreadable(tooLarge);  // grew while being read
+        }
+        result.bytes.insert(result.bytes.end(), chunk, chunk + n);
+    }
+    result.outcome = ReadOutcome::ok;
+    return result;
+}
+
+StorageStatus DataFolder::writeFile(std::string_view path,
+                                    std::span<const std::uint8_t> bytes) const {
+    const Resolved target = resolve(root_, path, true);
+    if (!target.refusal.empty()) return StorageStatus::failure(said("write", path, target.refusal));
+
+    const fs::path dir = target.full.parent_path();
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) return StorageStatus::failure(said("write", path, "no folder: " + ec.message()));
+
+    std::string tempName = ".";
+    tempName.append(target.full.filename().string()).append(kTempMark).append("XXXXXX");
+    std::string temp = (dir / tempName).string();
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return StorageStatus::failure(
+            said("write", path, "no temporary file: " + errnoText(errno)));
+    }
+    std::string problem;
+    if (!writeAll(fd, bytes)) {
+        problem = "cannot write: " + errnoText(errno);
+    } else if (::fsync(fd) != 0) {
+        problem = "cannot flush: " + errnoText(errno);
+    }
+    if (::close(fd) != 0 && problem.empty()) problem = "cannot close: " + errnoText(errno);
+    if (problem.empty() && ::rename(temp.c_str(), target.full.c_str()) != 0) {
+        problem = "cannot replace: " + errnoText(errno);
+    }
+    if (!problem.empty()) {
+        ::unlink(temp.c_str());
+        return StorageStatus::failure(said("write", path, problem));
+    }
+    // The new content is in place; report an unsynced folder all the same, since
+    // callers must not confirm a save that a power cut could still undo.
+    if (const int code = syncFolder(dir)) {
+        return StorageStatus::failure(said("write", path, "folder not synced: " + errnoText(code)));
+    }
+    return StorageStatus::success();
+}
+
+StorageStatus DataFolder::writeFile(std::string_view path, std::string_view text) const {
+    return writeFile(path,
+                     std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+FileList DataFolder::listFiles(std::string_view path) const {
+    FileList list;
+    const Resolved dir = resolve(root_, path, false);
+    if (!dir.refusal.empty()) return {false, {}, said("list", path, dir.refusal)};
+
+    std::error_code ec;
+    fs::directory_iterator it(dir.full, ec);
+    if (ec == std::errc::no_such_file_or_directory) return list;
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        std::error_code typeEc;
+        if (!it->is_regular_file(typeEc)) continue;
+        std::string name = it->path().filename().string();
+        if (!isTempName(name)) list.names.push_back(std::move(name));
+    }
+    if (ec) return {false, {}, said("list", path, ec.message())};
+    std::sort(list.names.begin(), list.names.end());  // char_traits<char> compares bytes unsigned
+    return list;
+}
+
+StorageStatus DataFolder::removeFile(std::string_view path) const {
+    const Resolved file = resolve(root_, path, true);
+    if (!file.refusal.empty()) return StorageStatus::failure(said("remove", path, file.refusal));
+    if (::unlink(file.full.c_str()) != 0 && errno != ENOENT && errno != ENOTDIR) {
+        return StorageStatus::failure(said("remove", path, errnoText(errno)));
+    }
+    return StorageStatus::success();
+}
+
+StorageStatus DataFolder::renameFile(std::string_view from, std::string_view to) const {
+    auto fail = [&](std::string_view why) {
+        std::string text = "rename '" + std::string(from) + "' to '" + std::string(to) + "': ";
+        return StorageStatus::failure(text.append(why));
+    };
+    const Resolved source = resolve(root_, from, true);
+    const Resolved target = resolve(root_, to, true);
+    if (!source.refusal.empty()) return fail(source.refusal);
+    if (!target.refusal.empty()) return fail(target.refusal);
+    if (::rename(source.full.c_str(), target.full.c_str()) != 0) return fail(errnoText(errno));
+    int code = syncFolder(target.full.parent_path());
+    if (code == 0 && source.full.parent_path() != target.full.parent_path()) {
+        code = syncFolder(source.full.parent_path());
+    }
+    if (code) return fail("folder not synced: " + errnoText(code));
+    return StorageStatus::success();
+}
+
+StorageStatus DataFolder::moveAside(std::string_view path) const {
+    return renameFile(path, std::string(path) + ".bad");
+}
+
+}  // namespace plat
