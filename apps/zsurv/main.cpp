@@ -1,0 +1,82 @@
+// zsurv: the game's headless runner.
+
+#include <CLI/CLI.hpp>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "apps/zsurv/demo_scene.h"
+#include "platform/core/device.h"
+#include "platform/core/engine.h"
+#include "platform/core/version.h"
+
+namespace {
+
+struct RunOptions {
+    std::string dataDir;
+    uint64_t seed = 1;
+    float seconds = 10.0f;
+    bool realtime = false;
+};
+
+int run(const RunOptions& options) {
+    plat::DeviceOptions deviceOptions;
+    deviceOptions.name = "zsurv";
+    deviceOptions.dataDir = options.dataDir;
+    deviceOptions.seed = options.seed;
+    plat::Device device(deviceOptions);
+    device.log().setEchoLevel(plat::LogKind::Log);
+
+    std::printf("zsurv %s: data folder %s, seed %llu\n", plat::kGameVersion,
+                device.data().root().c_str(), static_cast<unsigned long long>(options.seed));
+    std::fflush(stdout);
+
+    DemoReport report;
+    {
+        plat::DeviceScope scope(device);
+        registerDemoScene(device.engine(), report);
+        if (!device.engine().loadScene("Demo")) return 1;
+    }
+
+    constexpr float kFrame = 1.0f / 60.0f;
+    int frames = static_cast<int>(options.seconds / kFrame + 0.5f);
+    auto next = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i) {
+        device.step(kFrame);
+        if (options.realtime) {
+            next += std::chrono::microseconds(static_cast<int64_t>(kFrame * 1e6));
+            std::this_thread::sleep_until(next);
+        }
+    }
+
+    size_t exceptions = device.log().count(plat::LogKind::Exception);
+    std::printf(
+        "stepped %d frames (%.1f s): %d ticks, %d crates spawned, %d broken, %zu objects left, "
+        "spinner at %.1f degrees, %zu exceptions\n",
+        frames, frames * kFrame, report.ticks, report.cratesSpawned, report.cratesBroken,
+        device.engine().objectCount(), report.spinnerYaw, exceptions);
+    return exceptions == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"zsurv: a multiplayer zombie-survival sandbox game (headless runner)"};
+    app.set_version_flag("--version", std::string("zsurv ") + plat::kGameVersion);
+    app.require_subcommand(0, 1);
+
+    RunOptions options;
+    CLI::App* runCmd = app.add_subcommand("run", "run a device headless and report what it did");
+    runCmd->add_option("--data-dir", options.dataDir,
+                       "persistent data folder (default: $XDG_DATA_HOME/zsurv)");
+    runCmd->add_option("--seed", options.seed, "seed of the device's random source");
+    runCmd->add_option("--seconds", options.seconds, "game seconds to run")
+        ->check(CLI::Range(0.0f, 86400.0f));
+    runCmd->add_flag("--realtime", options.realtime, "pace frames at real time");
+
+    CLI11_PARSE(app, argc, argv);
+    if (runCmd->parsed()) return run(options);
+    std::fputs(app.help().c_str(), stdout);
+    return 0;
+}

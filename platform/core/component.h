@@ -1,0 +1,84 @@
+#pragma once
+// A behaviour attached to one game object. The engine calls the lifecycle notifications:
+//  - awake, then onEnable at once, inside scene load or instantiation (for active objects;
+//    an inactive object's components wake when it first becomes active);
+//  - start once, just before the first update, while active and enabled;
+//  - update, lateUpdate, fixedUpdate each frame while active and enabled;
+//  - onDisable when disabled, deactivated or destroyed; onDestroy when destroyed (deferred to
+//    the end of the frame).
+// Find components by their C++ base types and interfaces (dynamic_cast), so an interface
+// such as a damage receiver needs no registration here.
+
+#include <string>
+#include <string_view>
+
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
+
+namespace plat {
+
+class GameObject;
+class Transform;
+class Engine;
+
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override = default;
+
+    GameObject& gameObject() const { return *gameObject_; }
+    Transform& transform() const;
+    Engine& engine() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+
+    // The registered type name where there is one, else the C++ type name.
+    virtual std::string typeName() const;
+    // Components with a lower priority wake before others made in the same load.
+    virtual int creationPriority() const { return 0; }
+    // "ObjectName/TypeName", for logs.
+    std::string describe() const;
+
+    // Lifecycle notifications.
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void fixedUpdate() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    virtual void onApplicationFocus(bool /*focused*/) {}
+
+    // Routines owned by this component.
+    RoutineHandle startRoutine(Routine routine);
+    void stopRoutine(const RoutineHandle& handle);
+    void stopAllRoutines();
+
+    // Lookups relative to this component's object.
+    template <class T>
+    T* getComponent() const;
+    template <class T>
+    T* getComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* getComponentInParent() const;
+
+    bool awoken() const { return awoken_; }
+    bool started() const { return started_; }
+
+private:
+    friend class Engine;
+    friend class GameObject;
+
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enableDelivered_ = false;  // onEnable ran and onDisable has not
+    bool finalized_ = false;
+    size_t engineIndex_ = 0;
+};
+
+}  // namespace plat

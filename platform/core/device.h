@@ -1,0 +1,173 @@
+#pragma once
+// A Device is one running copy of the game: what one phone would hold. Everything the game
+// treats as process-wide lives here, so several devices can run side by side in one test.
+// The current device is a thread-local pointer set while the device runs game code.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/time.h"
+#include "platform/storage/data_folder.h"
+#include "platform/storage/preferences.h"
+
+namespace plat {
+
+class Engine;
+class Object;
+
+struct DeviceOptions {
+    std::string name = "device";
+    std::filesystem::path dataDir;  // empty: $XDG_DATA_HOME/zsurv
+    uint64_t seed = 1;
+    bool echoLog = true;
+};
+
+// A subsystem the frame loop calls at its fixed points (input, network, physics, layout).
+class FrameSystem {
+public:
+    virtual ~FrameSystem() = default;
+    virtual void input() {}
+    virtual void deliverNetwork() {}
+    virtual void physicsStep(float /*fixedDeltaTime*/) {}
+    virtual void flushNetwork() {}
+    virtual void layout() {}
+};
+
+class Device {
+public:
+    explicit Device(DeviceOptions options = {});
+    ~Device();
+    Device(const Device&) = delete;
+    Device& operator=(const Device&) = delete;
+
+    static Device* current();
+    // The current device; aborts with a clear message when game code runs outside one.
+    static Device& require();
+
+    const std::string& name() const { return options_.name; }
+    const DeviceOptions& options() const { return options_; }
+    Engine& engine() { return *engine_; }
+    Log& log() { return log_; }
+    Random& random() { return random_; }
+    TimeState& time() { return time_; }
+    // The persistent data folder and the preference store inside it.
+    DataFolder& data() { return *data_; }
+    Preferences& prefs() { return *prefs_; }
+
+    // One frame of `dt` seconds (unscaled), in the fixed phase order.
+    void step(float dt);
+    // Application focus gained or lost: every active component hears it at once.
+    void setApplicationFocus(bool focused);
+    bool applicationFocused() const { return focused_; }
+
+    void addSystem(FrameSystem* system) { systems_.push_back(system); }
+    void removeSystem(FrameSystem* system) { std::erase(systems_, system); }
+
+    // Runs fn with `who` and `operation` as the log's stack text; an exception is logged
+    // (kind exception, naming who) and swallowed, so the loop goes on.
+    template <class F>
+    void guarded(const Object* who, const char* operation, F&& fn) {
+        ContextGuard context(*this, who, operation);
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            reportException(e.what());
+        } catch (...) {
+            reportException("unknown exception");
+        }
+    }
+    std::string contextText() const;
+
+    // Slots behind DeviceLocal<T>.
+    template <class T>
+    T& local(const void* key, const T& initial) {
+        auto it = locals_.find(key);
+        if (it == locals_.end()) {
+            it = locals_.emplace(key, std::make_unique<Slot<T>>(initial)).first;
+        }
+        return static_cast<Slot<T>*>(it->second.get())->value;
+    }
+
+private:
+    friend class DeviceScope;
+    struct SlotBase {
+        virtual ~SlotBase() = default;
+    };
+    template <class T>
+    struct Slot : SlotBase {
+        explicit Slot(const T& v) : value(v) {}
+        T value;
+    };
+    struct Context {
+        const Object* who;
+        const char* operation;
+    };
+    class ContextGuard {
+    public:
+        ContextGuard(Device& d, const Object* who, const char* op) : d_(d) {
+            d_.context_.push_back({who, op});
+        }
+        ~ContextGuard() { d_.context_.pop_back(); }
+
+    private:
+        Device& d_;
+    };
+    void reportException(const char* what);
+
+    DeviceOptions options_;
+    Log log_;
+    Random random_;
+    TimeState time_;
+    std::unique_ptr<DataFolder> data_;
+    std::unique_ptr<Preferences> prefs_;
+    std::unordered_map<const void*, std::unique_ptr<SlotBase>> locals_;
+    std::unique_ptr<Engine> engine_;
+    std::vector<FrameSystem*> systems_;
+    std::vector<Context> context_;
+    bool focused_ = true;
+};
+
+// Makes a device current for its lifetime and restores the previous one.
+class DeviceScope {
+public:
+    explicit DeviceScope(Device& device);
+    ~DeviceScope();
+    DeviceScope(const DeviceScope&) = delete;
+    DeviceScope& operator=(const DeviceScope&) = delete;
+
+private:
+    Device* previous_;
+};
+
+// Per-device state with a static spelling: `static DeviceLocal<bool> offline;` then
+// `offline = true;` writes the current device's slot.
+template <class T>
+class DeviceLocal {
+public:
+    DeviceLocal() : initial_() {}
+    explicit DeviceLocal(T initial) : initial_(std::move(initial)) {}
+    DeviceLocal(const DeviceLocal&) = delete;
+    DeviceLocal& operator=(const DeviceLocal&) = delete;
+
+    T& get() const { return Device::require().local<T>(this, initial_); }
+    operator T&() const { return get(); }
+    T* operator->() const { return &get(); }
+    DeviceLocal& operator=(T value) {
+        get() = std::move(value);
+        return *this;
+    }
+
+private:
+    T initial_;
+};
+
+}  // namespace plat
