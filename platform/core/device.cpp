@@ -38,6 +38,10 @@ Device::Device(DeviceOptions options)
 Device::~Device() {
     DeviceScope scope(*this);
     engine_->destroyAll();
+    // Subsystems go in reverse order of creation, after the objects that used them.
+    for (auto it = subsystemOrder_.rbegin(); it != subsystemOrder_.rend(); ++it) {
+        subsystems_.erase(*it);
+    }
     engine_.reset();
     locals_.clear();
 }

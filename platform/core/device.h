@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -72,6 +73,27 @@ public:
     void addSystem(FrameSystem* system) { systems_.push_back(system); }
     void removeSystem(FrameSystem* system) { std::erase(systems_, system); }
 
+    // A per-device subsystem (physics world, network client, asset catalogue...), made on
+    // first use as T(Device&) and kept until the device goes, after every object is gone.
+    // A subsystem that needs the frame loop adds itself with addSystem.
+    template <class T>
+    T& subsystem() {
+        auto it = subsystems_.find(std::type_index(typeid(T)));
+        if (it == subsystems_.end()) {
+            auto made = std::make_unique<Holder<T>>(*this);
+            T& ref = made->value;
+            subsystems_.emplace(std::type_index(typeid(T)), std::move(made));
+            subsystemOrder_.push_back(std::type_index(typeid(T)));
+            return ref;
+        }
+        return static_cast<Holder<T>*>(it->second.get())->value;
+    }
+    template <class T>
+    T* findSubsystem() {
+        auto it = subsystems_.find(std::type_index(typeid(T)));
+        return it == subsystems_.end() ? nullptr : &static_cast<Holder<T>*>(it->second.get())->value;
+    }
+
     // Runs fn with `who` and `operation` as the log's stack text; an exception is logged
     // (kind exception, naming who) and swallowed, so the loop goes on.
     template <class F>
@@ -107,6 +129,11 @@ private:
         explicit Slot(const T& v) : value(v) {}
         T value;
     };
+    template <class T>
+    struct Holder : SlotBase {
+        explicit Holder(Device& d) : value(d) {}
+        T value;
+    };
     struct Context {
         const Object* who;
         const char* operation;
@@ -131,6 +158,8 @@ private:
     std::unique_ptr<Preferences> prefs_;
     std::unordered_map<const void*, std::unique_ptr<SlotBase>> locals_;
     std::unique_ptr<Engine> engine_;
+    std::unordered_map<std::type_index, std::unique_ptr<SlotBase>> subsystems_;
+    std::vector<std::type_index> subsystemOrder_;
     std::vector<FrameSystem*> systems_;
     std::vector<Context> context_;
     bool focused_ = true;

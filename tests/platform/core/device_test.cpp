@@ -137,3 +137,27 @@ TEST(DeviceTest, EachDeviceHasItsOwnDataFolderAndPreferences) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Counter : plat::FrameSystem {
+    explicit Counter(plat::Device& d) : device(d) { d.addSystem(this); }
+    ~Counter() override { device.removeSystem(this); }
+    void physicsStep(float) override { ++physics; }
+    void layout() override { ++layouts; }
+    plat::Device& device;
+    int physics = 0;
+    int layouts = 0;
+};
+
+TEST(DeviceTest, SubsystemsAreMadeOnceAndJoinTheFrameLoop) {
+    test::DeviceFixture fx;
+    EXPECT_EQ(fx.device().findSubsystem<Counter>(), nullptr);
+    Counter& c = fx.device().subsystem<Counter>();
+    EXPECT_EQ(&fx.device().subsystem<Counter>(), &c);
+    fx.step(0.05f);
+    EXPECT_EQ(c.physics, 2);
+    EXPECT_EQ(c.layouts, 1);
+}
+
+}  // namespace
