@@ -1,0 +1,781 @@
+#include "platform/nrbf/reader.h"
+
+#include <algorithm>
+#include <deque>
+#include <new>
+
+#include "platform/nrbf/id_map.h"
+#include "platform/nrbf/wire.h"
+
+namespace plat::nrbf {
+namespace {
+
+using namespace detail;
+
+constexpr uint32_t kNoParent = UINT32_MAX;
+
+// Thrown inside the parser only; read() turns it into the one error line.
+struct Failure {
+    std::string message;
+    size_t offset;
+};
+
+std::string quoted(std::string_view s) {
+    return "'" + std::string(s) + "'";
+}
+std::string num(int64_t v) {
+    return std::to_string(v);
+}
+
+std::string recordKindProblem(uint8_t code, const char* where) {
+    switch (code) {
+        case kHeader:
+            return "a second header record";
+        case kSystemClassWithMembers:
+        case kClassWithMembers:
+            return "class record without member types (kind " + num(code) + ") is not supported";
+        case kMethodCall:
+        case kMethodReturn:
+            return "remoting record (kind " + num(code) + ") is not supported";
+        case kMemberPrimitiveTyped:
+        case kMemberReference:
+        case kObjectNull:
+        case kObjectNullMultiple256:
+        case kObjectNullMultiple:
+        case kMessageEnd:
+        case kBinaryLibrary:
+        case kClassWithId:
+        case kSystemClassWithMembersAndTypes:
+        case kClassWithMembersAndTypes:
+        case kBinaryObjectString:
+        case kBinaryArray:
+        case kArraySinglePrimitive:
+        case kArraySingleObject:
+        case kArraySingleString:
+            return "record kind " + num(code) + " " + where;
+        default:
+            return "unknown record kind " + num(code);
+    }
+}
+
+class Parser {
+  public:
+    Parser(std::span<const uint8_t> bytes, const ReadOptions& options,
+           std::vector<std::string>& warnings)
+        : begin_(bytes.data()),
+          p_(bytes.data()),
+          end_(bytes.data() + bytes.size()),
+          limits_(options.limits),
+          schema_(options.schema),
+          warnings_(warnings) {}
+
+    Value run() {
+        if (size_t(end_ - begin_) > limits_.maxFileBytes) {
+            fail("file of " + num(end_ - begin_) + " bytes exceeds the limit of " +
+                 num(int64_t(limits_.maxFileBytes)));
+        }
+        if (p_ == end_) fail("empty data");
+        if (*p_ != kHeader) fail("not an MS-NRBF stream (no header record)");
+        ++p_;
+        int32_t rootId = i32();
+        i32();  // header id: unused outside remoting
+        int32_t major = i32();
+        int32_t minor = i32();
+        if (major != 1 || minor != 0) {
+            fail("unsupported format version " + num(major) + "." + num(minor));
+        }
+        if (rootId == 0) fail("the header names no root object");
+
+        for (;;) {
+            size_t off = offset();
+            uint8_t code = u8();
+            if (code == kMessageEnd) break;
+            if (code == kBinaryLibrary) {
+                readLibrary(off);
+                continue;
+            }
+            if (!isObjectRecord(code)) failAt(off, recordKindProblem(code, "at top level"));
+            readObject(code, off, 1, kNoParent);
+        }
+        if (p_ != end_) fail(num(end_ - p_) + " bytes after the end of the message");
+
+        resolveReferences();
+        const uint32_t* root = objectIds_.find(rootId);
+        if (!root) fail("the root object " + num(rootId) + " is not in the stream");
+        checkGraph(*root);
+        return objects_[*root];
+    }
+
+  private:
+    enum class SlotKind : uint8_t { Member, ObjectItem, StringItem };
+
+    // A reference read before its target could be known; resolved after the last record.
+    struct Fixup {
+        void* container;
+        uint32_t slot;
+        uint32_t parent;  // object index of the container
+        int32_t id;
+        SlotKind kind;
+        size_t offset;
+    };
+
+    struct Edge {
+        uint32_t parent;
+        uint32_t child;
+    };
+
+    // What one class record (full or by id) needs to read its member values.
+    struct ClassMeta {
+        LayoutRef layout;
+        uint32_t recordMembers = 0;
+        std::vector<uint32_t> slots;    // layout index of each record member; empty: identity
+        std::vector<uint32_t> missing;  // layout members the record lacks
+    };
+
+    // What one member or element slot holds.
+    struct Slot {
+        enum What : uint8_t { Inline, Reference, Nulls } what = Inline;
+        Value value;
+        int32_t id = 0;
+        uint32_t count = 0;
+        size_t offset = 0;
+    };
+
+    // ---- bytes ----
+
+    [[noreturn]] void fail(std::string message) const {
+        throw Failure{std::move(message), offset()};
+    }
+    [[noreturn]] void failAt(size_t off, std::string message) const {
+        throw Failure{std::move(message), off};
+    }
+    size_t offset() const { return size_t(p_ - begin_); }
+    size_t left() const { return size_t(end_ - p_); }
+
+    void need(size_t n) const {
+        if (left() < n) {
+            fail("truncated: needs " + num(int64_t(n)) + " bytes, " + num(int64_t(left())) +
+                 " left");
+        }
+    }
+    uint8_t u8() {
+        need(1);
+        return *p_++;
+    }
+    int32_t i32() {
+        need(4);
+        int32_t v = int32_t(loadLe<uint32_t>(p_));
+        p_ += 4;
+        return v;
+    }
+
+    uint32_t length7() {
+        uint32_t v = 0;
+        for (int shift = 0; shift < 35; shift += 7) {
+            uint8_t b = u8();
+            if (shift == 28 && b > 0x07) break;
+            v |= uint32_t(b & 0x7F) << shift;
+            if (!(b & 0x80)) return v;
+        }
+        fail("malformed string length");
+    }
+
+    std::string_view text() {
+        size_t off = offset();
+        uint32_t n = length7();
+        if (n > limits_.maxStringBytes) {
+            failAt(off, "string of " + num(n) + " bytes exceeds the limit of " +
+                            num(limits_.maxStringBytes));
+        }
+        need(n);
+        if (!validUtf8(p_, n)) failAt(off, "string is not valid UTF-8");
+        std::string_view s(reinterpret_cast<const char*>(p_), n);
+        p_ += n;
+        return s;
+    }
+
+    PrimitiveType primitiveCode() {
+        uint8_t c = u8();
+        if (!isSupportedPrimitive(c)) {
+            if (c == 3 || c == 5) {
+                fail(std::string("unsupported primitive type ") + (c == 3 ? "Char" : "Decimal"));
+            }
+            fail("unknown primitive type " + num(c));
+        }
+        return PrimitiveType(c);
+    }
+
+    Primitive primitive(PrimitiveType type) {
+        size_t n = primitiveSize(type);
+        need(n);
+        uint64_t bits;
+        switch (n) {
+            case 1:
+                bits = *p_;
+                break;
+            case 2:
+                bits = loadLe<uint16_t>(p_);
+                break;
+            case 4:
+                bits = loadLe<uint32_t>(p_);
+                break;
+            default:
+                bits = loadLe<uint64_t>(p_);
+                break;
+        }
+        if (type == PrimitiveType::Boolean && bits > 1) {
+            fail("Boolean value " + num(int64_t(bits)) + " is neither 0 nor 1");
+        }
+        p_ += n;
+        return {type, bits};
+    }
+
+    // ---- libraries and types ----
+
+    void readLibrary(size_t off) {
+        int32_t id = i32();
+        std::string_view name = text();
+        if (id == 0 || !libraryIds_.insert(id, uint32_t(libraries_.size()))) {
+            failAt(off, "duplicate library id " + num(id));
+        }
+        libraries_.emplace_back(name);
+    }
+
+    const std::string& library(int32_t id) {
+        const uint32_t* i = libraryIds_.find(id);
+        if (!i) fail("unknown library id " + num(id));
+        return libraries_[*i];
+    }
+
+    BinaryType binaryType() {
+        uint8_t b = u8();
+        if (b > uint8_t(BinaryType::PrimitiveArray)) fail("unknown member type kind " + num(b));
+        return BinaryType(b);
+    }
+
+    void readTypeDetails(TypeInfo& t) {
+        switch (t.kind) {
+            case BinaryType::Primitive:
+            case BinaryType::PrimitiveArray:
+                t.primitive = primitiveCode();
+                break;
+            case BinaryType::SystemClass:
+                t.className = text();
+                break;
+            case BinaryType::Class:
+                t.className = text();
+                t.library = library(i32());
+                break;
+            default:
+                break;
+        }
+    }
+
+    // With a schema, an array's element class must be one of its classes.
+    void checkKnownElementType(const TypeInfo& t, size_t off) {
+        if (!schema_) return;
+        if (t.kind == BinaryType::Class && !schema_->find(t.library, t.className)) {
+            failAt(off, "array of unknown class " + quoted(t.className));
+        }
+        if (t.kind == BinaryType::SystemClass && !schema_->find("", t.className)) {
+            failAt(off, "array of unknown system class " + quoted(t.className));
+        }
+    }
+
+    // ---- objects ----
+
+    static bool isObjectRecord(uint8_t code) {
+        switch (code) {
+            case kClassWithId:
+            case kSystemClassWithMembersAndTypes:
+            case kClassWithMembersAndTypes:
+            case kBinaryObjectString:
+            case kBinaryArray:
+            case kArraySinglePrimitive:
+            case kArraySingleObject:
+            case kArraySingleString:
+                return true;
+            default:
+                return false;
+        }
+    }
+
+    uint32_t registerObject(int32_t id, Value value, size_t off, uint32_t parent) {
+        if (id == 0) failAt(off, "object id 0");
+        uint32_t index = uint32_t(objects_.size());
+        if (!objectIds_.insert(id, index)) failAt(off, "duplicate object id " + num(id));
+        if (parent != kNoParent && value.kind() != Kind::String) edges_.push_back({parent, index});
+        objects_.push_back(std::move(value));
+        return index;
+    }
+
+    // Reads the object record whose kind byte (at off) was just consumed.
+    Value readObject(uint8_t code, size_t off, uint32_t depth, uint32_t parent) {
+        switch (code) {
+            case kBinaryObjectString: {
+                int32_t id = i32();
+                Value v(makeString(std::string(text())));
+                registerObject(id, v, off, parent);
+                return v;
+            }
+            case kClassWithId:
+            case kSystemClassWithMembersAndTypes:
+            case kClassWithMembersAndTypes:
+                return readClass(code, off, depth, parent);
+            default:
+                return readArray(code, off, depth, parent);
+        }
+    }
+
+    // Reads what sits in one member or element slot.
+    Slot readSlot(const TypeInfo& expected, uint32_t depth, bool inArray, uint32_t parent) {
+        Slot s;
+        for (;;) {
+            size_t off = offset();
+            uint8_t code = u8();
+            switch (code) {
+                case kBinaryLibrary:
+                    readLibrary(off);
+                    continue;
+                case kObjectNull:
+                    s.what = Slot::Nulls;
+                    s.count = 1;
+                    return s;
+                case kObjectNullMultiple256:
+                case kObjectNullMultiple: {
+                    if (!inArray) failAt(off, "a run of nulls outside an array");
+                    int64_t n = code == kObjectNullMultiple256 ? u8() : i32();
+                    if (n <= 0) failAt(off, "a run of " + num(n) + " nulls");
+                    s.what = Slot::Nulls;
+                    s.count = uint32_t(n);
+                    return s;
+                }
+                case kMemberReference:
+                    s.what = Slot::Reference;
+                    s.id = i32();
+                    s.offset = off;
+                    if (s.id == 0) failAt(off, "reference to object id 0");
+                    return s;
+                case kMemberPrimitiveTyped:
+                    s.value = primitive(primitiveCode());
+                    break;
+                default:
+                    if (!isObjectRecord(code)) failAt(off, recordKindProblem(code, "in a slot"));
+                    if (depth + 1 > limits_.maxDepth) {
+                        failAt(off, "objects nested deeper than " + num(limits_.maxDepth));
+                    }
+                    s.value = readObject(code, off, depth + 1, parent);
+                    break;
+            }
+            if (!fits(expected, s.value)) {
+                failAt(off, std::string(kindName(s.value.kind())) + " in a slot of type " +
+                                expected.describe());
+            }
+            return s;
+        }
+    }
+
+    Value defaultFor(const TypeInfo& type, uint32_t depth) {
+        if (type.kind == BinaryType::Class && schema_ && depth < limits_.maxDepth) {
+            const LayoutRef* layout = schema_->find(type.library, type.className);
+            if (layout && (*layout)->valueType) {
+                auto object = std::make_shared<ClassObject>();
+                object->layout = *layout;
+                for (auto& m : (*layout)->members) {
+                    object->values.push_back(defaultFor(m.type, depth + 1));
+                }
+                return object;
+            }
+        }
+        return defaultValue(type);
+    }
+
+    // The member names and types of a full class record, checked against the schema.
+    uint32_t readClassMetadata(uint8_t code, int32_t id, size_t off) {
+        std::string_view name = text();
+        int32_t count = i32();
+        if (count < 0 || uint32_t(count) > limits_.maxArrayLength) {
+            failAt(off, "class " + quoted(name) + " claims " + num(count) + " members");
+        }
+        // Each member takes at least a name byte and a type byte.
+        if (size_t(count) > left() / 2) {
+            failAt(off, "truncated: class " + quoted(name) + " claims " + num(count) +
+                            " members, more than the " + num(int64_t(left())) +
+                            " bytes left can hold");
+        }
+        std::vector<std::string_view> names(static_cast<size_t>(count));
+        for (auto& n : names)
+            n = text();
+        std::vector<TypeInfo> types(static_cast<size_t>(count));
+        for (auto& t : types)
+            t.kind = binaryType();
+        for (auto& t : types)
+            readTypeDetails(t);
+        std::string_view lib;
+        if (code == kClassWithMembersAndTypes) lib = library(i32());
+
+        ClassMeta meta;
+        meta.recordMembers = uint32_t(count);
+        if (!schema_) {
+            auto layout = std::make_shared<ClassLayout>();
+            layout->name = name;
+            layout->library = lib;
+            layout->valueType = id < 0;
+            layout->members.reserve(names.size());
+            for (size_t i = 0; i < names.size(); ++i) {
+                layout->members.push_back({std::string(names[i]), std::move(types[i])});
+            }
+            meta.layout = std::move(layout);
+        } else {
+            const LayoutRef* known = schema_->find(lib, name);
+            if (!known) {
+                failAt(off,
+                       "unknown class " + quoted(name) +
+                           (lib.empty() ? std::string(" (system)") : " of library " + quoted(lib)));
+            }
+            matchSchema(meta, **known, names, types, off);
+            meta.layout = *known;
+        }
+        metas_.push_back(std::move(meta));
+        return uint32_t(metas_.size() - 1);
+    }
+
+    void matchSchema(ClassMeta& meta, const ClassLayout& layout,
+                     const std::vector<std::string_view>& names, const std::vector<TypeInfo>& types,
+                     size_t off) {
+        const auto& want = layout.members;
+        size_t next = 0;
+        for (size_t i = 0; i < names.size(); ++i) {
+            size_t k = next;
+            while (k < want.size() && want[k].name != names[i])
+                ++k;
+            if (k == want.size()) {
+                int at = layout.indexOf(names[i]);
+                failAt(off, "member " + quoted(names[i]) + " of class " + quoted(layout.name) +
+                                (at >= 0 ? " is out of order" : " is not a member of the class"));
+            }
+            if (!(types[i] == want[k].type)) {
+                failAt(off, "member " + quoted(names[i]) + " of class " + quoted(layout.name) +
+                                " is " + types[i].describe() + ", expected " +
+                                want[k].type.describe());
+            }
+            for (size_t q = next; q < k; ++q)
+                meta.missing.push_back(uint32_t(q));
+            meta.slots.push_back(uint32_t(k));
+            next = k + 1;
+        }
+        for (size_t q = next; q < want.size(); ++q)
+            meta.missing.push_back(uint32_t(q));
+        if (meta.missing.empty()) {
+            meta.slots.clear();
+            return;
+        }
+        for (uint32_t q : meta.missing) {
+            warnings_.push_back("class " + quoted(layout.name) + " lacks member " +
+                                quoted(want[q].name) + "; it reads as its default");
+        }
+    }
+
+    Value readClass(uint8_t code, size_t off, uint32_t depth, uint32_t parent) {
+        int32_t id = i32();
+        uint32_t metaIndex;
+        if (code == kClassWithId) {
+            int32_t metadataId = i32();
+            const uint32_t* m = metaIds_.find(metadataId);
+            if (!m) failAt(off, "class record refers to unknown class id " + num(metadataId));
+            metaIndex = *m;
+        } else {
+            metaIndex = readClassMetadata(code, id, off);
+        }
+        const ClassMeta& meta = metas_[metaIndex];  // a deque: stays put as metas_ grows
+        const ClassLayout& layout = *meta.layout;
+
+        auto object = std::make_shared<ClassObject>();
+        object->layout = meta.layout;
+        object->values.resize(layout.members.size());
+        for (uint32_t q : meta.missing)
+            object->values[q] = defaultFor(layout.members[q].type, 0);
+        ClassObject* raw = object.get();
+        Value value(std::move(object));
+        uint32_t index = registerObject(id, value, off, parent);
+        if (code != kClassWithId) metaIds_.insert(id, metaIndex);
+
+        for (uint32_t i = 0; i < meta.recordMembers; ++i) {
+            uint32_t slot = meta.slots.empty() ? i : meta.slots[i];
+            const TypeInfo& type = layout.members[slot].type;
+            if (type.kind == BinaryType::Primitive) {
+                raw->values[slot] = primitive(type.primitive);
+                continue;
+            }
+            Slot s = readSlot(type, depth, false, index);
+            if (s.what == Slot::Inline) {
+                raw->values[slot] = std::move(s.value);
+            } else if (s.what == Slot::Reference) {
+                fixups_.push_back({raw, slot, index, s.id, SlotKind::Member, s.offset});
+            }
+        }
+        return value;
+    }
+
+    void checkLength(int32_t length, size_t off) {
+        if (length < 0) failAt(off, "negative array length " + num(length));
+        if (uint32_t(length) > limits_.maxArrayLength) {
+            failAt(off, "array of " + num(length) + " entries exceeds the limit of " +
+                            num(limits_.maxArrayLength));
+        }
+        entries_ += size_t(length);
+        if (entries_ > limits_.maxTotalArrayEntries) {
+            failAt(off, "arrays hold more than " + num(int64_t(limits_.maxTotalArrayEntries)) +
+                            " entries in all");
+        }
+    }
+
+    Value readPrimitiveArray(int32_t id, uint32_t length, PrimitiveType type, size_t off,
+                             uint32_t parent) {
+        size_t bytes = size_t(length) * primitiveSize(type);
+        need(bytes);  // before allocating anything
+        auto array = std::make_shared<PrimitiveArray>(type, length);
+        std::visit(
+            [&](auto& v) {
+                using T = typename std::decay_t<decltype(v)>::value_type;
+                if constexpr (std::endian::native == std::endian::little) {
+                    if (length) std::memcpy(v.data(), p_, bytes);
+                } else {
+                    for (uint32_t i = 0; i < length; ++i) {
+                        using U = std::conditional_t<
+                            sizeof(T) == 1, uint8_t,
+                            std::conditional_t<
+                                sizeof(T) == 2, uint16_t,
+                                std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>>;
+                        U u = loadLe<U>(p_ + i * sizeof(T));
+                        std::memcpy(&v[i], &u, sizeof(T));
+                    }
+                }
+            },
+            array->storage());
+        if (type == PrimitiveType::Boolean) {
+            for (uint32_t i = 0; i < length; ++i) {
+                if (p_[i] > 1) fail("Boolean value " + num(p_[i]) + " is neither 0 nor 1");
+            }
+        }
+        p_ += bytes;
+        Value value(std::move(array));
+        registerObject(id, value, off, parent);
+        return value;
+    }
+
+    Value readArray(uint8_t code, size_t off, uint32_t depth, uint32_t parent) {
+        int32_t id = i32();
+        int32_t length;
+        TypeInfo element;
+        if (code == kBinaryArray) {
+            uint8_t shape = u8();
+            if (shape != 0) {
+                failAt(off, "array of shape " + num(shape) +
+                                " (jagged, multi-dimensional or offset) is not supported");
+            }
+            int32_t rank = i32();
+            if (rank != 1) failAt(off, "array of rank " + num(rank) + " is not supported");
+            length = i32();
+            element.kind = binaryType();
+            readTypeDetails(element);
+            checkKnownElementType(element, off);
+        } else {
+            length = i32();
+            if (code == kArraySinglePrimitive) {
+                element = TypeInfo::primitiveOf(primitiveCode());
+            } else if (code == kArraySingleString) {
+                element = TypeInfo::string();
+            }
+        }
+        checkLength(length, off);
+        uint32_t n = uint32_t(length);
+
+        if (element.kind == BinaryType::Primitive) {
+            return readPrimitiveArray(id, n, element.primitive, off, parent);
+        }
+        // Each element takes at least one byte, so reserve no more than what is left.
+        size_t reserve = std::min<size_t>(n, left());
+        if (element.kind == BinaryType::String) {
+            auto array = std::make_shared<StringArray>();
+            array->items.reserve(reserve);
+            StringArray* raw = array.get();
+            Value value(std::move(array));
+            uint32_t index = registerObject(id, value, off, parent);
+            readElements(n, element, depth, index, [&](Slot& s) {
+                if (s.what == Slot::Nulls) {
+                    raw->items.resize(raw->items.size() + s.count);
+                } else if (s.what == Slot::Reference) {
+                    fixups_.push_back({raw, uint32_t(raw->items.size()), index, s.id,
+                                       SlotKind::StringItem, s.offset});
+                    raw->items.emplace_back();
+                } else {
+                    raw->items.push_back(std::get<StringRef>(s.value.data()));
+                }
+            });
+            return value;
+        }
+        auto array = std::make_shared<ObjectArray>();
+        array->elementType = std::move(element);
+        array->items.reserve(reserve);
+        ObjectArray* raw = array.get();
+        Value value(std::move(array));
+        uint32_t index = registerObject(id, value, off, parent);
+        readElements(n, raw->elementType, depth, index, [&](Slot& s) {
+            if (s.what == Slot::Nulls) {
+                raw->items.resize(raw->items.size() + s.count);
+            } else if (s.what == Slot::Reference) {
+                fixups_.push_back({raw, uint32_t(raw->items.size()), index, s.id,
+                                   SlotKind::ObjectItem, s.offset});
+                raw->items.emplace_back();
+            } else {
+                raw->items.push_back(std::move(s.value));
+            }
+        });
+        return value;
+    }
+
+    template <class Store>
+    void readElements(uint32_t length, const TypeInfo& element, uint32_t depth, uint32_t index,
+                      Store&& store) {
+        uint32_t filled = 0;
+        while (filled < length) {
+            size_t off = offset();
+            Slot s = readSlot(element, depth, true, index);
+            uint32_t count = s.what == Slot::Nulls ? s.count : 1;
+            if (count > length - filled) {
+                failAt(off, "a run of " + num(count) + " nulls overruns the array's " +
+                                num(length - filled) + " remaining entries");
+            }
+            store(s);
+            filled += count;
+        }
+    }
+
+    // ---- after the last record ----
+
+    void resolveReferences() {
+        for (const Fixup& f : fixups_) {
+            const uint32_t* index = objectIds_.find(f.id);
+            if (!index) {
+                failAt(f.offset,
+                       "reference to object " + num(f.id) + ", which is not in the stream");
+            }
+            const Value& target = objects_[*index];
+            const TypeInfo* expected;
+            switch (f.kind) {
+                case SlotKind::Member: {
+                    auto* o = static_cast<ClassObject*>(f.container);
+                    expected = &o->layout->members[f.slot].type;
+                    if (fits(*expected, target)) {
+                        o->values[f.slot] = target;
+                        break;
+                    }
+                    mismatch(f, target, *expected);
+                }
+                case SlotKind::ObjectItem: {
+                    auto* a = static_cast<ObjectArray*>(f.container);
+                    if (fits(a->elementType, target)) {
+                        a->items[f.slot] = target;
+                        break;
+                    }
+                    mismatch(f, target, a->elementType);
+                }
+                case SlotKind::StringItem: {
+                    auto* s = std::get_if<StringRef>(&target.data());
+                    if (!s) mismatch(f, target, TypeInfo::string());
+                    static_cast<StringArray*>(f.container)->items[f.slot] = *s;
+                    break;
+                }
+            }
+            if (target.kind() != Kind::String) edges_.push_back({f.parent, *index});
+        }
+    }
+
+    [[noreturn]] void mismatch(const Fixup& f, const Value& target, const TypeInfo& expected) {
+        failAt(f.offset, "reference to object " + num(f.id) + " (" +
+                             std::string(kindName(target.kind())) + ") in a slot of type " +
+                             expected.describe());
+    }
+
+    // Rejects cycles and graphs nested deeper than the limit, from the root down.
+    void checkGraph(uint32_t root) {
+        size_t n = objects_.size();
+        start_.assign(n + 1, 0);
+        for (const Edge& e : edges_)
+            ++start_[e.parent + 1];
+        for (size_t i = 0; i < n; ++i)
+            start_[i + 1] += start_[i];
+        children_.resize(edges_.size());
+        std::vector<uint32_t> fill(start_.begin(), start_.end() - 1);
+        for (const Edge& e : edges_)
+            children_[fill[e.parent]++] = e.child;
+        state_.assign(n, 0);
+        height_.assign(n, 0);
+        visit(root, 1);
+    }
+
+    // Returns the height of the node (1 for a leaf). depth is the node's level on this path.
+    uint32_t visit(uint32_t node, uint32_t depth) {
+        if (depth > limits_.maxDepth) {
+            fail("objects nested deeper than " + num(limits_.maxDepth));
+        }
+        state_[node] = 1;
+        uint32_t height = 1;
+        for (uint32_t i = start_[node]; i < start_[node + 1]; ++i) {
+            uint32_t child = children_[i];
+            if (state_[child] == 1) fail("the object graph has a cycle");
+            uint32_t h = state_[child] == 2 ? height_[child] : visit(child, depth + 1);
+            if (depth + h > limits_.maxDepth) {
+                fail("objects nested deeper than " + num(limits_.maxDepth));
+            }
+            height = std::max(height, h + 1);
+        }
+        state_[node] = 2;
+        height_[node] = uint8_t(height);
+        return height;
+    }
+
+    const uint8_t* begin_;
+    const uint8_t* p_;
+    const uint8_t* end_;
+    const Limits& limits_;
+    const Schema* schema_;
+    std::vector<std::string>& warnings_;
+
+    IdMap<int32_t> libraryIds_;
+    std::vector<std::string> libraries_;
+    IdMap<int32_t> objectIds_;
+    std::vector<Value> objects_;
+    IdMap<int32_t> metaIds_;
+    std::deque<ClassMeta> metas_;
+    std::vector<Fixup> fixups_;
+    std::vector<Edge> edges_;
+    size_t entries_ = 0;
+
+    std::vector<uint32_t> start_;
+    std::vector<uint32_t> children_;
+    std::vector<uint8_t> state_;
+    std::vector<uint8_t> height_;
+};
+
+}  // namespace
+
+ReadResult read(std::span<const uint8_t> bytes, const ReadOptions& options) {
+    ReadResult result;
+    try {
+        Parser parser(bytes, options, result.warnings);
+        result.root = parser.run();
+    } catch (const Failure& f) {
+        result.error = f.message + " (at byte " + num(int64_t(f.offset)) + ")";
+    } catch (const std::bad_alloc&) {
+        result.error = "out of memory while reading";
+    }
+    if (!result.ok()) {
+        result.root = Value();
+        result.warnings.clear();
+    }
+    return result;
+}
+
+}  // namespace plat::nrbf

@@ -1,0 +1,286 @@
+#pragma once
+// The value tree of an MS-NRBF object graph: what the reader builds and the writer walks.
+//
+// Objects (strings, class instances, arrays) are held by shared pointer, so a graph in which
+// one object is reached twice keeps that sharing through a read and a write. Nulls and
+// primitives are plain values. A class instance points at its layout (class name, library,
+// ordered members with their wire types), which all instances of the class share; the same
+// layouts, handed to the reader as a Schema, tell it which classes a file may hold.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace plat::nrbf {
+
+// Wire codes of the primitive kinds this layer reads and writes. Char and Decimal have
+// variable-length encodings that no record of ours needs; the reader refuses them.
+enum class PrimitiveType : uint8_t {
+    Boolean = 1,
+    Byte = 2,
+    Double = 6,
+    Int16 = 7,
+    Int32 = 8,
+    Int64 = 9,
+    SByte = 10,
+    Single = 11,
+    TimeSpan = 12,
+    DateTime = 13,
+    UInt16 = 14,
+    UInt32 = 15,
+    UInt64 = 16,
+};
+
+// True for the codes listed above.
+bool isSupportedPrimitive(uint8_t code);
+// Size of one value on the wire (1, 2, 4 or 8 bytes).
+size_t primitiveSize(PrimitiveType type);
+std::string_view primitiveTypeName(PrimitiveType type);
+
+// A primitive of an exact kind. The payload is kept as raw bits, so floats keep -0.0 and
+// NaN payloads exactly and equality is bitwise.
+struct Primitive {
+    PrimitiveType type = PrimitiveType::Int32;
+    uint64_t bits = 0;  // the value's bytes, zero-extended
+
+    static Primitive boolean(bool v) { return {PrimitiveType::Boolean, v ? 1u : 0u}; }
+    static Primitive byte(uint8_t v) { return {PrimitiveType::Byte, v}; }
+    static Primitive int16(int16_t v) { return {PrimitiveType::Int16, uint16_t(v)}; }
+    static Primitive int32(int32_t v) { return {PrimitiveType::Int32, uint32_t(v)}; }
+    static Primitive int64(int64_t v) { return {PrimitiveType::Int64, uint64_t(v)}; }
+    static Primitive single(float v);
+    static Primitive float64(double v);
+
+    bool asBool() const { return bits != 0; }
+    uint8_t asByte() const { return uint8_t(bits); }
+    int16_t asInt16() const { return int16_t(uint16_t(bits)); }
+    int32_t asInt32() const { return int32_t(uint32_t(bits)); }
+    int64_t asInt64() const { return int64_t(bits); }
+    float asSingle() const;
+    double asDouble() const;
+
+    friend bool operator==(const Primitive&, const Primitive&) = default;
+};
+
+// The member type kinds of a class record.
+enum class BinaryType : uint8_t {
+    Primitive = 0,
+    String = 1,
+    Object = 2,
+    SystemClass = 3,
+    Class = 4,
+    ObjectArray = 5,
+    StringArray = 6,
+    PrimitiveArray = 7,
+};
+
+// A member's (or an array element's) declared type.
+struct TypeInfo {
+    BinaryType kind = BinaryType::Object;
+    PrimitiveType primitive = PrimitiveType::Int32;  // Primitive and PrimitiveArray only
+    std::string className;                           // Class and SystemClass only
+    std::string library;                             // Class only: the library's full name
+
+    static TypeInfo primitiveOf(PrimitiveType type);
+    static TypeInfo of(BinaryType kind) {
+        TypeInfo t;
+        t.kind = kind;
+        return t;
+    }
+    static TypeInfo string() { return of(BinaryType::String); }
+    static TypeInfo object() { return of(BinaryType::Object); }
+    static TypeInfo systemClass(std::string name);
+    static TypeInfo classOf(std::string name, std::string library);
+    static TypeInfo objectArray() { return of(BinaryType::ObjectArray); }
+    static TypeInfo stringArray() { return of(BinaryType::StringArray); }
+    static TypeInfo primitiveArray(PrimitiveType type);
+
+    // "Primitive(Int32)", "Class(ServerSaveData)", ... for messages.
+    std::string describe() const;
+
+    friend bool operator==(const TypeInfo&, const TypeInfo&) = default;
+};
+
+struct Member {
+    std::string name;
+    TypeInfo type;
+    friend bool operator==(const Member&, const Member&) = default;
+};
+
+// What all instances of one class share.
+struct ClassLayout {
+    std::string name;
+    std::string library;  // empty: a class of the runtime's own library (a system class)
+    std::vector<Member> members;
+    bool valueType = false;  // a struct: written inline in its slot and never referenced
+
+    bool isSystem() const { return library.empty(); }
+    // Index of the member, or -1.
+    int indexOf(std::string_view member) const;
+
+    friend bool operator==(const ClassLayout&, const ClassLayout&) = default;
+};
+using LayoutRef = std::shared_ptr<const ClassLayout>;
+
+class Value;
+struct ClassObject;
+struct StringArray;
+struct ObjectArray;
+class PrimitiveArray;
+
+using StringRef = std::shared_ptr<std::string>;
+using ClassRef = std::shared_ptr<ClassObject>;
+using PrimitiveArrayRef = std::shared_ptr<PrimitiveArray>;
+using StringArrayRef = std::shared_ptr<StringArray>;
+using ObjectArrayRef = std::shared_ptr<ObjectArray>;
+
+// The order of the alternatives of Value::Data.
+enum class Kind : uint8_t {
+    Null,
+    Primitive,
+    String,
+    Class,
+    PrimitiveArray,
+    StringArray,
+    ObjectArray
+};
+std::string_view kindName(Kind kind);
+
+// One slot of the graph: null, a primitive, or a shared object. A Value never holds a null
+// pointer; constructing one from a null pointer gives Null.
+class Value {
+  public:
+    using Data = std::variant<std::monostate, Primitive, StringRef, ClassRef, PrimitiveArrayRef,
+                              StringArrayRef, ObjectArrayRef>;
+
+    Value() = default;
+    Value(Primitive p) : data_(p) {}
+    Value(StringRef s) { setObject(std::move(s)); }
+    Value(ClassRef c) { setObject(std::move(c)); }
+    Value(PrimitiveArrayRef a) { setObject(std::move(a)); }
+    Value(StringArrayRef a) { setObject(std::move(a)); }
+    Value(ObjectArrayRef a) { setObject(std::move(a)); }
+
+    Kind kind() const { return Kind(data_.index()); }
+    bool isNull() const { return data_.index() == 0; }
+    const Data& data() const { return data_; }
+
+    // Each gives nullptr when the value is of another kind.
+    const Primitive* primitive() const { return std::get_if<Primitive>(&data_); }
+    std::string* string() const { return get<StringRef>(); }
+    ClassObject* object() const { return get<ClassRef>(); }
+    PrimitiveArray* primitiveArray() const { return get<PrimitiveArrayRef>(); }
+    StringArray* stringArray() const { return get<StringArrayRef>(); }
+    ObjectArray* objectArray() const { return get<ObjectArrayRef>(); }
+
+    // The shared object's address (its identity), or nullptr for nulls and primitives.
+    const void* identity() const;
+
+  private:
+    template <class P>
+    void setObject(P p) {
+        if (p) data_ = std::move(p);
+    }
+    template <class P>
+    typename P::element_type* get() const {
+        auto* p = std::get_if<P>(&data_);
+        return p ? p->get() : nullptr;
+    }
+    Data data_;
+};
+
+struct ClassObject {
+    LayoutRef layout;
+    std::vector<Value> values;  // one per layout member, in order
+
+    // The member's value, or nullptr when the class has no such member.
+    const Value* member(std::string_view name) const;
+    Value* member(std::string_view name);
+};
+
+// A single-dimension array of one primitive kind, stored typed: Boolean and Byte as
+// uint8_t (Boolean 0 or 1), SByte int8_t, Int16/UInt16, Int32/UInt32, Int64/UInt64,
+// TimeSpan and DateTime as int64_t (their raw ticks), Single float, Double double.
+class PrimitiveArray {
+  public:
+    using Storage = std::variant<std::vector<uint8_t>, std::vector<int8_t>, std::vector<int16_t>,
+                                 std::vector<uint16_t>, std::vector<int32_t>, std::vector<uint32_t>,
+                                 std::vector<int64_t>, std::vector<uint64_t>, std::vector<float>,
+                                 std::vector<double>>;
+
+    explicit PrimitiveArray(PrimitiveType type, size_t size = 0);  // zero-filled
+    template <class T>
+    PrimitiveArray(PrimitiveType type, std::vector<T> values) : PrimitiveArray(type) {
+        std::get<std::vector<T>>(storage_) = std::move(values);  // throws on a mismatch
+    }
+
+    PrimitiveType elementType() const { return type_; }
+    size_t size() const;
+    Primitive at(size_t i) const;
+
+    // The typed elements, or nullptr when T is not this array's storage type.
+    template <class T>
+    std::vector<T>* as() {
+        return std::get_if<std::vector<T>>(&storage_);
+    }
+    template <class T>
+    const std::vector<T>* as() const {
+        return std::get_if<std::vector<T>>(&storage_);
+    }
+    const Storage& storage() const { return storage_; }
+    Storage& storage() { return storage_; }
+
+  private:
+    PrimitiveType type_;
+    Storage storage_;
+};
+
+struct StringArray {
+    std::vector<StringRef> items;  // nullptr is a null element
+};
+
+// A single-dimension array of references. Element type Object is the runtime's object[];
+// any other element type (a class, as in the list's backing array "PlayerProfile[]") is a
+// typed array whose elements must fit that type.
+struct ObjectArray {
+    TypeInfo elementType = TypeInfo::object();
+    std::vector<Value> items;
+};
+
+// Whether a value may sit in a slot of the given type (Null fits every reference type).
+// A Class type named "X[]" takes an ObjectArray whose elements are Class X of that library.
+bool fits(const TypeInfo& type, const Value& value);
+
+// The set of classes a file may hold: layouts keyed by library and class name.
+class Schema {
+  public:
+    void add(LayoutRef layout);  // replaces a class of the same library and name
+    const LayoutRef* find(std::string_view library, std::string_view name) const;
+
+  private:
+    std::vector<LayoutRef> classes_;
+};
+
+// Builders.
+StringRef makeString(std::string text);
+// A new instance with every member at its default (zero primitives, nulls).
+ClassRef makeObject(LayoutRef layout);
+// The default of a member of this type: a zero primitive or null.
+Value defaultValue(const TypeInfo& type);
+
+// The runtime's generic list: a system class with members _items (the backing array, whose
+// length is the capacity), _size and _version.
+std::string listClassName(std::string_view elementClass, std::string_view library);
+LayoutRef listLayout(std::string_view elementClass, std::string_view library);
+// A list holding items, its backing array padded with nulls up to capacity.
+ClassRef makeList(const LayoutRef& layout, std::vector<Value> items, size_t capacity,
+                  int32_t version);
+// The first _size elements of a list instance, or nullopt when it is not a well-formed list.
+std::optional<std::span<const Value>> listItems(const ClassObject& list);
+
+}  // namespace plat::nrbf

@@ -1,0 +1,410 @@
+#include "platform/nrbf/writer.h"
+
+#include <algorithm>
+#include <new>
+
+#include "platform/nrbf/id_map.h"
+#include "platform/nrbf/wire.h"
+
+namespace plat::nrbf {
+namespace {
+
+using namespace detail;
+
+// Inline structs may nest, but a struct that holds itself would never end.
+constexpr int kMaxInlineDepth = 64;
+
+struct Failure {
+    std::string message;
+};
+
+std::string quoted(std::string_view s) {
+    return cat("'", s, "'");
+}
+
+[[noreturn]] void fail(std::string message) {
+    throw Failure{std::move(message)};
+}
+
+class Buffer {
+  public:
+    uint8_t* grow(size_t n) {
+        if (size_ + n > data_.size())
+            data_.resize(std::max({data_.size() * 2, size_ + n, size_t(4096)}));
+        uint8_t* p = data_.data() + size_;
+        size_ += n;
+        return p;
+    }
+    void u8(uint8_t v) { *grow(1) = v; }
+    void i32(int32_t v) { storeLe<uint32_t>(grow(4), uint32_t(v)); }
+    void text(std::string_view s) {
+        if (s.size() > size_t(INT32_MAX)) fail("string too long");
+        if (!validUtf8(reinterpret_cast<const uint8_t*>(s.data()), s.size())) {
+            fail("string is not valid UTF-8");
+        }
+        uint32_t n = uint32_t(s.size());
+        uint8_t* p = grow(5 + s.size());
+        size_t used = 0;
+        while (n >= 0x80) {
+            p[used++] = uint8_t(n | 0x80);
+            n >>= 7;
+        }
+        p[used++] = uint8_t(n);
+        std::memcpy(p + used, s.data(), s.size());
+        size_ -= 5 - used;
+    }
+    void raw(const void* data, size_t n) {
+        if (n) std::memcpy(grow(n), data, n);
+    }
+    std::vector<uint8_t> finish() {
+        data_.resize(size_);
+        return std::move(data_);
+    }
+
+  private:
+    std::vector<uint8_t> data_;
+    size_t size_ = 0;
+};
+
+class Writer {
+  public:
+    std::vector<uint8_t> run(const Value& root) {
+        if (root.isNull() || root.kind() == Kind::Primitive) fail("the root must be an object");
+        int32_t rootId = newId();
+        ids_.insert(uintptr_t(root.identity()), uint32_t(rootId));
+        out_.u8(kHeader);
+        out_.i32(rootId);
+        out_.i32(-1);
+        out_.i32(1);
+        out_.i32(0);
+        writeObject(root.data(), rootId, 0);
+        while (head_ < queue_.size()) {
+            Pending p = queue_[head_++];
+            writeObject(p.value->data(), p.id, 0);
+        }
+        out_.u8(kMessageEnd);
+        return out_.finish();
+    }
+
+  private:
+    // A reference object met but not yet written.
+    struct Pending {
+        const Value* value;
+        int32_t id;
+    };
+    struct Library {
+        std::string_view name;
+        int32_t id;
+    };
+    struct Metadata {
+        const ClassLayout* layout;
+        int32_t id;
+    };
+
+    int32_t newId() {
+        if (nextId_ == INT32_MAX) fail("too many objects");
+        return ++nextId_;
+    }
+
+    int32_t library(std::string_view name) {
+        for (const Library& l : libraries_) {
+            if (l.name == name) return l.id;
+        }
+        int32_t id = newId();
+        libraries_.push_back({name, id});
+        out_.u8(kBinaryLibrary);
+        out_.i32(id);
+        out_.text(name);
+        return id;
+    }
+
+    void typeLibrary(const TypeInfo& t) {
+        if (t.kind == BinaryType::Class) library(t.library);
+    }
+
+    void typeDetails(const TypeInfo& t) {
+        switch (t.kind) {
+            case BinaryType::Primitive:
+            case BinaryType::PrimitiveArray:
+                out_.u8(uint8_t(t.primitive));
+                break;
+            case BinaryType::SystemClass:
+                out_.text(t.className);
+                break;
+            case BinaryType::Class:
+                out_.text(t.className);
+                out_.i32(library(t.library));
+                break;
+            default:
+                break;
+        }
+    }
+
+    void primitive(const Primitive& p) {
+        switch (primitiveSize(p.type)) {
+            case 1:
+                out_.u8(uint8_t(p.bits));
+                break;
+            case 2:
+                storeLe<uint16_t>(out_.grow(2), uint16_t(p.bits));
+                break;
+            case 4:
+                storeLe<uint32_t>(out_.grow(4), uint32_t(p.bits));
+                break;
+            default:
+                storeLe<uint64_t>(out_.grow(8), p.bits);
+                break;
+        }
+    }
+
+    void length(size_t n) {
+        if (n > size_t(INT32_MAX)) fail("array too long");
+        out_.i32(int32_t(n));
+    }
+
+    // Writes the record of an object with the id it was given when first met.
+    void writeObject(const Value::Data& data, int32_t id, int depth) {
+        if (auto* s = std::get_if<StringRef>(&data)) {
+            out_.u8(kBinaryObjectString);
+            out_.i32(id);
+            out_.text(**s);
+        } else if (auto* c = std::get_if<ClassRef>(&data)) {
+            writeClass(**c, id, depth);
+        } else if (auto* a = std::get_if<PrimitiveArrayRef>(&data)) {
+            writePrimitiveArray(**a, id);
+        } else if (auto* a = std::get_if<StringArrayRef>(&data)) {
+            out_.u8(kArraySingleString);
+            out_.i32(id);
+            length((*a)->items.size());
+            writeStrings((*a)->items);
+        } else if (auto* a = std::get_if<ObjectArrayRef>(&data)) {
+            writeObjectArray(**a, id, depth);
+        }
+    }
+
+    void writeClass(const ClassObject& object, int32_t id, int depth) {
+        if (!object.layout) fail("a class instance without a layout");
+        const ClassLayout& layout = *object.layout;
+        if (object.values.size() != layout.members.size()) {
+            fail(cat("class ", quoted(layout.name), " has ", std::to_string(layout.members.size()),
+                     " members but its instance holds ", std::to_string(object.values.size()),
+                     " values"));
+        }
+        int32_t libraryId = layout.isSystem() ? 0 : library(layout.library);
+        for (const Member& m : layout.members)
+            typeLibrary(m.type);
+
+        Metadata* known = nullptr;
+        for (Metadata& m : metadata_) {
+            if (m.layout == &layout ||
+                (m.layout->name == layout.name && m.layout->library == layout.library)) {
+                known = &m;
+                break;
+            }
+        }
+        if (known && (known->layout == &layout || *known->layout == layout)) {
+            out_.u8(kClassWithId);
+            out_.i32(id);
+            out_.i32(known->id);
+        } else {
+            // A first instance, or one whose class changed shape: full member types.
+            if (known) {
+                *known = {&layout, id};
+            } else {
+                metadata_.push_back({&layout, id});
+            }
+            out_.u8(layout.isSystem() ? kSystemClassWithMembersAndTypes
+                                      : kClassWithMembersAndTypes);
+            out_.i32(id);
+            out_.text(layout.name);
+            out_.i32(int32_t(layout.members.size()));
+            for (const Member& m : layout.members)
+                out_.text(m.name);
+            for (const Member& m : layout.members)
+                out_.u8(uint8_t(m.type.kind));
+            for (const Member& m : layout.members)
+                typeDetails(m.type);
+            if (!layout.isSystem()) out_.i32(libraryId);
+        }
+
+        for (size_t i = 0; i < layout.members.size(); ++i) {
+            const TypeInfo& type = layout.members[i].type;
+            const Value& v = object.values[i];
+            if (!fits(type, v)) {
+                fail(cat("member ", quoted(layout.members[i].name), " of class ",
+                         quoted(layout.name), " holds a ", kindName(v.kind()),
+                         ", which does not fit ", type.describe()));
+            }
+            if (type.kind == BinaryType::Primitive) {
+                primitive(*v.primitive());
+            } else {
+                slot(v, depth);
+            }
+        }
+    }
+
+    void writePrimitiveArray(const PrimitiveArray& a, int32_t id) {
+        out_.u8(kArraySinglePrimitive);
+        out_.i32(id);
+        length(a.size());
+        out_.u8(uint8_t(a.elementType()));
+        std::visit(
+            [&](const auto& v) {
+                using T = typename std::decay_t<decltype(v)>::value_type;
+                if constexpr (std::endian::native == std::endian::little) {
+                    out_.raw(v.data(), v.size() * sizeof(T));
+                } else {
+                    for (size_t i = 0; i < v.size(); ++i)
+                        primitive(a.at(i));
+                }
+            },
+            a.storage());
+    }
+
+    void writeObjectArray(const ObjectArray& a, int32_t id, int depth) {
+        const TypeInfo& element = a.elementType;
+        if (element.kind == BinaryType::Object) {
+            out_.u8(kArraySingleObject);
+            out_.i32(id);
+            length(a.items.size());
+        } else {
+            if (element.kind == BinaryType::Primitive || element.kind == BinaryType::String) {
+                fail(cat("an object array of element type ", element.describe()));
+            }
+            typeLibrary(element);
+            out_.u8(kBinaryArray);
+            out_.i32(id);
+            out_.u8(0);  // a single-dimension array
+            out_.i32(1);
+            length(a.items.size());
+            out_.u8(uint8_t(element.kind));
+            typeDetails(element);
+        }
+        const auto& items = a.items;
+        for (size_t i = 0; i < items.size();) {
+            if (items[i].isNull()) {
+                size_t j = i + 1;
+                while (j < items.size() && items[j].isNull())
+                    ++j;
+                nulls(j - i);
+                i = j;
+                continue;
+            }
+            if (!fits(element, items[i])) {
+                fail(cat("a ", kindName(items[i].kind()), " in an array of ", element.describe()));
+            }
+            slot(items[i], depth);
+            ++i;
+        }
+    }
+
+    void writeStrings(const std::vector<StringRef>& items) {
+        for (size_t i = 0; i < items.size();) {
+            if (!items[i]) {
+                size_t j = i + 1;
+                while (j < items.size() && !items[j])
+                    ++j;
+                nulls(j - i);
+                i = j;
+                continue;
+            }
+            string(items[i].get());
+            ++i;
+        }
+    }
+
+    void nulls(size_t n) {
+        if (n == 1) {
+            out_.u8(kObjectNull);
+        } else if (n < 256) {
+            out_.u8(kObjectNullMultiple256);
+            out_.u8(uint8_t(n));
+        } else {
+            out_.u8(kObjectNullMultiple);
+            out_.i32(int32_t(n));
+        }
+    }
+
+    // The id given to the object when first met; 0 when not met yet.
+    int32_t idOf(const void* object) const {
+        const uint32_t* id = ids_.find(uintptr_t(object));
+        return id ? int32_t(*id) : 0;
+    }
+
+    void reference(int32_t id) {
+        out_.u8(kMemberReference);
+        out_.i32(id);
+    }
+
+    void string(const std::string* s) {
+        if (int32_t id = idOf(s)) {
+            reference(id);
+            return;
+        }
+        int32_t id = newId();
+        ids_.insert(uintptr_t(s), uint32_t(id));
+        out_.u8(kBinaryObjectString);
+        out_.i32(id);
+        out_.text(*s);
+    }
+
+    // What a reference-typed member or an array element holds.
+    void slot(const Value& v, int depth) {
+        switch (v.kind()) {
+            case Kind::Null:
+                out_.u8(kObjectNull);
+                return;
+            case Kind::Primitive:
+                out_.u8(kMemberPrimitiveTyped);
+                out_.u8(uint8_t(v.primitive()->type));
+                primitive(*v.primitive());
+                return;
+            case Kind::String:
+                string(v.string());
+                return;
+            case Kind::Class:
+                if (v.object()->layout && v.object()->layout->valueType) {
+                    if (depth >= kMaxInlineDepth) fail("structs nested too deep");
+                    writeClass(*v.object(), -newId(), depth + 1);
+                    return;
+                }
+                break;
+            default:
+                break;
+        }
+        const void* object = v.identity();
+        int32_t id = idOf(object);
+        if (!id) {
+            id = newId();
+            ids_.insert(uintptr_t(object), uint32_t(id));
+            queue_.push_back({&v, id});
+        }
+        reference(id);
+    }
+
+    Buffer out_;
+    int32_t nextId_ = 0;
+    IdMap<uintptr_t> ids_;
+    std::vector<Pending> queue_;
+    size_t head_ = 0;
+    std::vector<Library> libraries_;
+    std::vector<Metadata> metadata_;
+};
+
+}  // namespace
+
+WriteResult write(const Value& root) {
+    WriteResult result;
+    try {
+        Writer writer;
+        result.bytes = writer.run(root);
+    } catch (const Failure& f) {
+        result.error = f.message;
+    } catch (const std::bad_alloc&) {
+        result.error = "out of memory while writing";
+    }
+    if (!result.ok()) result.bytes.clear();
+    return result;
+}
+
+}  // namespace plat::nrbf
