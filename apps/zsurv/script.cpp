@@ -1,0 +1,259 @@
+#include "apps/zsurv/script.h"
+
+#include <cmath>
+#include <sstream>
+
+namespace zsurv {
+
+namespace {
+
+// Splits a line into words and quoted texts; a quoted word is marked so "10" stays a text.
+struct Token {
+    std::string value;
+    bool quoted = false;
+};
+
+bool tokenize(const std::string& line, std::vector<Token>& out, std::string& why) {
+    size_t i = 0;
+    while (i < line.size()) {
+        char c = line[i];
+        if (c == ' ' || c == '\t' || c == '\r') {
+            ++i;
+            continue;
+        }
+        if (c == '#') break;
+        Token t;
+        if (c == '"') {
+            t.quoted = true;
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                char d = line[i++];
+                if (d == '\\' && i < line.size()) {
+                    t.value += line[i++];
+                } else if (d == '"') {
+                    closed = true;
+                    break;
+                } else {
+                    t.value += d;
+                }
+            }
+            if (!closed) {
+                why = "unterminated text";
+                return false;
+            }
+        } else {
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') {
+                t.value += line[i++];
+            }
+        }
+        out.push_back(std::move(t));
+    }
+    return true;
+}
+
+bool number(const Token& t, float& out) {
+    if (t.quoted || t.value.empty()) return false;
+    std::istringstream in(t.value);
+    in.imbue(std::locale::classic());
+    in >> out;
+    return in && in.peek() == EOF && std::isfinite(out);
+}
+
+// Reads an optional "within SECONDS" tail starting at tokens[at].
+bool within(const std::vector<Token>& t, size_t at, float& seconds, std::string& why) {
+    seconds = 0.0f;
+    if (t.size() == at) return true;
+    if (t.size() == at + 2 && !t[at].quoted && t[at].value == "within" && number(t[at + 1], seconds) &&
+        seconds >= 0.0f) {
+        return true;
+    }
+    why = "expected nothing or 'within SECONDS' after the text";
+    return false;
+}
+
+std::string parseLine(const std::vector<Token>& t, ScriptStep& s) {
+    using K = ScriptStep::Kind;
+    const std::string& cmd = t[0].value;
+    auto pathArg = [&](K kind) -> std::string {
+        if (t.size() != 2 || t[1].quoted) return cmd + " takes one object path";
+        s.kind = kind;
+        s.path = t[1].value;
+        return {};
+    };
+    if (cmd == "click") return pathArg(K::Click);
+    if (cmd == "press") return pathArg(K::Press);
+    if (cmd == "release") return pathArg(K::Release);
+    if (cmd == "type") {
+        if (t.size() != 3 || t[1].quoted || !t[2].quoted) return "type takes a path and a quoted text";
+        s.kind = K::Type;
+        s.path = t[1].value;
+        s.text = t[2].value;
+        return {};
+    }
+    if (cmd == "touch") {
+        s.kind = K::Touch;
+        s.seconds = 0.1f;
+        if ((t.size() != 3 && t.size() != 4) || !number(t[1], s.x) || !number(t[2], s.y) ||
+            (t.size() == 4 && (!number(t[3], s.seconds) || s.seconds < 0.0f))) {
+            return "touch takes X Y and an optional hold in seconds";
+        }
+        return {};
+    }
+    if (cmd == "wait") {
+        float n = 0.0f;
+        if (t.size() == 2 && number(t[1], n) && n >= 0.0f) {
+            s.kind = K::WaitSeconds;
+            s.seconds = n;
+            return {};
+        }
+        if (t.size() == 3 && number(t[1], n) && n >= 0.0f && n == std::floor(n) && n < 1e7f &&
+            (t[2].value == "frames" || t[2].value == "frame")) {
+            s.kind = K::WaitFrames;
+            s.frames = static_cast<int>(n);
+            return {};
+        }
+        return "wait takes SECONDS or N frames";
+    }
+    if (cmd == "focus" || cmd == "unfocus") {
+        if (t.size() != 1) return cmd + " takes nothing";
+        s.kind = cmd == "focus" ? K::Focus : K::Unfocus;
+        return {};
+    }
+    if (cmd == "expect") {
+        std::string why;
+        if (t.size() >= 4 && t[1].value == "text" && !t[2].quoted && t[3].quoted) {
+            s.kind = K::ExpectText;
+            s.path = t[2].value;
+            s.text = t[3].value;
+            return within(t, 4, s.seconds, why) ? std::string() : why;
+        }
+        if (t.size() >= 3 && t[1].value == "log" && t[2].quoted) {
+            s.kind = K::ExpectLog;
+            s.text = t[2].value;
+            return within(t, 3, s.seconds, why) ? std::string() : why;
+        }
+        return "expect takes 'text PATH \"text\"' or 'log \"text\"'";
+    }
+    return "unknown command '" + cmd + "'";
+}
+
+std::string describe(const ScriptStep& s) { return s.source; }
+
+}  // namespace
+
+ParsedScript parseScript(const std::string& text) {
+    ParsedScript out;
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        std::vector<Token> tokens;
+        std::string why;
+        if (!tokenize(line, tokens, why)) {
+            out.error = "line " + std::to_string(number) + ": " + why;
+            out.steps.clear();
+            return out;
+        }
+        if (tokens.empty()) continue;
+        ScriptStep step{};
+        step.line = number;
+        auto first = line.find_first_not_of(" \t");
+        auto last = line.find_last_not_of(" \t\r");
+        step.source = line.substr(first, last - first + 1);
+        why = parseLine(tokens, step);
+        if (!why.empty()) {
+            out.error = "line " + std::to_string(number) + ": " + why;
+            out.steps.clear();
+            return out;
+        }
+        out.steps.push_back(std::move(step));
+    }
+    return out;
+}
+
+namespace {
+
+int framesFor(float seconds, float frameTime) {
+    if (frameTime <= 0.0f) return 0;
+    return static_cast<int>(std::ceil(seconds / frameTime - 1e-4f));
+}
+
+// Polls `met` each frame for up to `seconds`; true once it holds.
+template <class F>
+bool eventually(ScriptDriver& d, float seconds, F&& met) {
+    if (met()) return true;
+    int frames = framesFor(seconds, d.frameTime());
+    for (int i = 0; i < frames; ++i) {
+        d.stepFrame();
+        if (met()) return true;
+    }
+    return false;
+}
+
+std::string runStep(const ScriptStep& s, ScriptDriver& d) {
+    using K = ScriptStep::Kind;
+    std::string why;
+    switch (s.kind) {
+        case K::Click: why = d.click(s.path); break;
+        case K::Type: why = d.type(s.path, s.text); break;
+        case K::Press: why = d.press(s.path); break;
+        case K::Release: why = d.release(s.path); break;
+        case K::Touch: {
+            why = d.touchDown(s.x, s.y);
+            if (!why.empty()) break;
+            int frames = std::max(1, framesFor(s.seconds, d.frameTime()));
+            for (int i = 0; i < frames; ++i) d.stepFrame();
+            why = d.touchUp();
+            break;
+        }
+        case K::WaitSeconds: {
+            int frames = framesFor(s.seconds, d.frameTime());
+            for (int i = 0; i < frames; ++i) d.stepFrame();
+            return {};
+        }
+        case K::WaitFrames:
+            for (int i = 0; i < s.frames; ++i) d.stepFrame();
+            return {};
+        case K::Focus: d.setFocus(true); break;
+        case K::Unfocus: d.setFocus(false); break;
+        case K::ExpectText: {
+            std::optional<std::string> last;
+            bool ok = eventually(d, s.seconds, [&] {
+                last = d.textOf(s.path);
+                return last && *last == s.text;
+            });
+            if (ok) return {};
+            if (!last) return "no text widget at " + s.path;
+            return "expected text \"" + s.text + "\" at " + s.path + ", found \"" + *last + "\"";
+        }
+        case K::ExpectLog:
+            if (eventually(d, s.seconds, [&] { return d.logContains(s.text); })) return {};
+            return "no log line contains \"" + s.text + "\"";
+    }
+    if (!why.empty()) return why;
+    // Let the game react to what was done before the next step.
+    d.stepFrame();
+    return {};
+}
+
+}  // namespace
+
+ScriptResult runScript(const ParsedScript& script, ScriptDriver& driver,
+                       const std::function<void(const std::string&)>& progress) {
+    if (!script.ok()) return {false, script.error};
+    size_t n = script.steps.size();
+    for (size_t i = 0; i < n; ++i) {
+        const ScriptStep& s = script.steps[i];
+        if (progress) {
+            progress("[" + std::to_string(i + 1) + "/" + std::to_string(n) + "] line " +
+                     std::to_string(s.line) + ": " + describe(s));
+        }
+        std::string why = runStep(s, driver);
+        if (!why.empty()) return {false, "line " + std::to_string(s.line) + ": " + why};
+    }
+    return {};
+}
+
+}  // namespace zsurv
