@@ -23,6 +23,7 @@
 namespace plat {
 
 class Engine;
+class GameObject;
 class Object;
 
 struct DeviceOptions {
@@ -41,6 +42,14 @@ public:
     virtual void physicsStep(float /*fixedDeltaTime*/) {}
     virtual void flushNetwork() {}
     virtual void layout() {}
+};
+
+// Told of every transform change: a local pose set or a reparent of `object` (its
+// descendants move with it). Physics uses it to re-sync only the colliders that moved.
+class TransformObserver {
+public:
+    virtual ~TransformObserver() = default;
+    virtual void transformChanged(GameObject& object) = 0;
 };
 
 class Device {
@@ -72,6 +81,16 @@ public:
 
     void addSystem(FrameSystem* system) { systems_.push_back(system); }
     void removeSystem(FrameSystem* system) { std::erase(systems_, system); }
+
+    void addTransformObserver(TransformObserver* observer) {
+        transformObservers_.push_back(observer);
+    }
+    void removeTransformObserver(TransformObserver* observer) {
+        std::erase(transformObservers_, observer);
+    }
+    void notifyTransformChanged(GameObject& object) {
+        for (TransformObserver* o : transformObservers_) o->transformChanged(object);
+    }
 
     // A per-device subsystem (physics world, network client, asset catalogue...), made on
     // first use as T(Device&) and kept until the device goes, after every object is gone.
@@ -161,6 +180,7 @@ private:
     std::unordered_map<std::type_index, std::unique_ptr<SlotBase>> subsystems_;
     std::vector<std::type_index> subsystemOrder_;
     std::vector<FrameSystem*> systems_;
+    std::vector<TransformObserver*> transformObservers_;
     std::vector<Context> context_;
     bool focused_ = true;
 };

@@ -72,6 +72,8 @@ void GameObject::setParent(GameObject* parent, bool worldPositionStays) {
         transform_.setLocalScale(glm::vec3(parentScale.x != 0 ? scale.x / parentScale.x : scale.x,
                                            parentScale.y != 0 ? scale.y / parentScale.y : scale.y,
                                            parentScale.z != 0 ? scale.z / parentScale.z : scale.z));
+    } else {
+        transform_.changed();  // same local pose, new world pose
     }
     refreshActive();
 }

@@ -4,6 +4,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/core/device.h"
+#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 
 namespace plat {
@@ -50,6 +52,8 @@ glm::vec3 fromQuat(const glm::quat& rotation) {
 
 }  // namespace euler
 
+void Transform::changed() { owner_.engine().device().notifyTransformChanged(owner_); }
+
 Transform* Transform::parent() const {
     GameObject* p = owner_.parent();
     return p ? &p->transform() : nullptr;
@@ -80,11 +84,13 @@ glm::vec3 Transform::lossyScale() const {
 void Transform::setPosition(const glm::vec3& p) {
     Transform* par = parent();
     localPosition_ = par ? par->inverseTransformPoint(p) : p;
+    changed();
 }
 
 void Transform::setRotation(const glm::quat& r) {
     Transform* par = parent();
     localRotation_ = glm::normalize(par ? glm::inverse(par->rotation()) * r : r);
+    changed();
 }
 
 void Transform::setPositionAndRotation(const glm::vec3& p, const glm::quat& r) {

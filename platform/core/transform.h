@@ -26,10 +26,22 @@ public:
     glm::quat localRotation() const { return localRotation_; }
     glm::vec3 localScale() const { return localScale_; }
     glm::vec3 localEulerAngles() const { return euler::fromQuat(localRotation_); }
-    void setLocalPosition(const glm::vec3& p) { localPosition_ = p; }
-    void setLocalRotation(const glm::quat& r) { localRotation_ = glm::normalize(r); }
-    void setLocalScale(const glm::vec3& s) { localScale_ = s; }
-    void setLocalEulerAngles(const glm::vec3& e) { localRotation_ = euler::toQuat(e); }
+    void setLocalPosition(const glm::vec3& p) {
+        localPosition_ = p;
+        changed();
+    }
+    void setLocalRotation(const glm::quat& r) {
+        localRotation_ = glm::normalize(r);
+        changed();
+    }
+    void setLocalScale(const glm::vec3& s) {
+        localScale_ = s;
+        changed();
+    }
+    void setLocalEulerAngles(const glm::vec3& e) {
+        localRotation_ = euler::toQuat(e);
+        changed();
+    }
 
     glm::vec3 position() const;
     glm::quat rotation() const;
@@ -58,6 +70,9 @@ public:
     void rotate(const glm::vec3& degrees) { setLocalRotation(localRotation_ * euler::toQuat(degrees)); }
     // Points forward at a world position, keeping the given up direction as near as possible.
     void lookAt(const glm::vec3& target, const glm::vec3& worldUp = glm::vec3(0, 1, 0));
+
+    // Tells the engine's transform observers (physics re-syncs only what moved).
+    void changed();
 
 private:
     GameObject& owner_;
