@@ -1,0 +1,20 @@
+#pragma once
+// A sound asset: headless only its name and length matter.
+
+#include <memory>
+#include <string>
+
+namespace plat::media {
+
+struct AudioClip {
+    std::string name;
+    float length = 0.0f;  // seconds at pitch 1
+};
+
+using AudioClipPtr = std::shared_ptr<const AudioClip>;
+
+inline AudioClipPtr makeClip(std::string name, float length) {
+    return std::make_shared<const AudioClip>(AudioClip{std::move(name), length});
+}
+
+}  // namespace plat::media

@@ -1,0 +1,13 @@
+#pragma once
+// Marks the object whose position the sound is heard from (one per device in play).
+
+#include "platform/core/component.h"
+
+namespace plat::media {
+
+class AudioListener : public plat::Component {
+  public:
+    std::string typeName() const override { return "AudioListener"; }
+};
+
+}  // namespace plat::media

@@ -1,0 +1,15 @@
+#pragma once
+// Holds the mesh a mesh renderer on the same object draws.
+
+#include "platform/core/component.h"
+#include "platform/media/mesh.h"
+
+namespace plat::media {
+
+class MeshFilter : public plat::Component {
+  public:
+    std::string typeName() const override { return "MeshFilter"; }
+    MeshPtr sharedMesh;
+};
+
+}  // namespace plat::media

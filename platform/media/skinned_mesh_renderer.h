@@ -1,0 +1,15 @@
+#pragma once
+// Draws a mesh bent by a skeleton (bodies, ragdolls); holds its own mesh.
+
+#include "platform/media/mesh.h"
+#include "platform/media/renderer.h"
+
+namespace plat::media {
+
+class SkinnedMeshRenderer : public Renderer {
+  public:
+    std::string typeName() const override { return "SkinnedMeshRenderer"; }
+    MeshPtr sharedMesh;
+};
+
+}  // namespace plat::media

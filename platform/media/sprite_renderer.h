@@ -1,0 +1,18 @@
+#pragma once
+// Draws a sprite in the world (clouds), tinted by a colour.
+
+#include <string>
+
+#include "platform/media/color.h"
+#include "platform/media/renderer.h"
+
+namespace plat::media {
+
+class SpriteRenderer : public Renderer {
+  public:
+    std::string typeName() const override { return "SpriteRenderer"; }
+    std::string sprite;
+    Color color{1.0f};
+};
+
+}  // namespace plat::media

@@ -1,0 +1,20 @@
+#pragma once
+// A text drawn in the world (a name label over a body).
+
+#include <string>
+
+#include "platform/core/component.h"
+#include "platform/media/color.h"
+
+namespace plat::media {
+
+class TextMesh3D : public plat::Component {
+  public:
+    std::string typeName() const override { return "TextMesh3D"; }
+    std::string text;
+    Color color{1.0f};
+    int fontSize = 0;  // 0: the font's own size
+    float characterSize = 1.0f;
+};
+
+}  // namespace plat::media
