@@ -58,6 +58,47 @@ std::string recordKindProblem(uint8_t code, const char* where) {
     }
 }
 
+// Object ids: a formatter hands them out counting up from 1 (structs get the negated
+// count), so most sit in two direct tables, grown with the number of objects and never with
+// the ids a stream claims; any other id is hashed.
+class ObjectIds {
+  public:
+    bool insert(int32_t id, uint32_t index) {
+        std::vector<uint32_t>& table = id > 0 ? positive_ : negative_;
+        uint64_t key = id > 0 ? uint64_t(id) : uint64_t(-int64_t(id));
+        if (key <= 2 * uint64_t(count_) + 1024) {
+            if (key >= table.size()) table.resize(std::max(size_t(key) + 1, table.size() * 2));
+            if (table[key] != 0 || (hashed_ && sparse_.find(id))) return false;
+            table[key] = index + 1;
+            ++count_;
+            return true;
+        }
+        if (find(id) != kNone) return false;
+        ++count_;
+        hashed_ = true;
+        return sparse_.insert(id, index);
+    }
+
+    static constexpr uint32_t kNone = UINT32_MAX;
+
+    // The index stored for id, or kNone.
+    uint32_t find(int32_t id) const {
+        const std::vector<uint32_t>& table = id > 0 ? positive_ : negative_;
+        uint64_t key = id > 0 ? uint64_t(id) : uint64_t(-int64_t(id));
+        if (key < table.size() && table[key] != 0) return table[key] - 1;
+        // An id may also have been hashed before its table grew past it.
+        const uint32_t* i = hashed_ ? sparse_.find(id) : nullptr;
+        return i ? *i : kNone;
+    }
+
+  private:
+    std::vector<uint32_t> positive_;  // index + 1; 0 for none
+    std::vector<uint32_t> negative_;
+    IdMap<int32_t> sparse_;
+    bool hashed_ = false;
+    uint32_t count_ = 0;
+};
+
 class Parser {
   public:
     Parser(std::span<const uint8_t> bytes, const ReadOptions& options,
@@ -85,6 +126,10 @@ class Parser {
             fail("unsupported format version " + num(major) + "." + num(minor));
         }
         if (rootId == 0) fail("the header names no root object");
+        // Objects and references each take five bytes or more; reserve for a typical mix.
+        objects_.reserve(left() / 16);
+        fixups_.reserve(left() / 16);
+        edges_.reserve(left() / 16);
 
         for (;;) {
             size_t off = offset();
@@ -95,15 +140,21 @@ class Parser {
                 continue;
             }
             if (!isObjectRecord(code)) failAt(off, recordKindProblem(code, "at top level"));
-            readObject(code, off, 1, kNoParent);
+            Read r = readObject(code, off, 1, kNoParent);
+            objects_[r.index].owned = std::move(r.value);
         }
         if (p_ != end_) fail(num(end_ - p_) + " bytes after the end of the message");
 
-        resolveReferences();
-        const uint32_t* root = objectIds_.find(rootId);
-        if (!root) fail("the root object " + num(rootId) + " is not in the stream");
-        checkGraph(*root);
-        return objects_[*root];
+        uint32_t rootIndex = objectIds_.find(rootId);
+        if (rootIndex == ObjectIds::kNone) {
+            fail("the root object " + num(rootId) + " is not in the stream");
+        }
+        checkReferences();
+        checkGraph(rootIndex);
+        // Only now, with no cycle possible, do references become shared pointers.
+        placeReferences();
+        Entry& e = objects_[rootIndex];
+        return e.owned.isNull() ? Value(at(e)) : std::move(e.owned);
     }
 
   private:
@@ -115,8 +166,23 @@ class Parser {
         uint32_t slot;
         uint32_t parent;  // object index of the container
         int32_t id;
+        uint32_t offset;      // files are far below 4 GiB
+        uint32_t target = 0;  // object index, once checked
         SlotKind kind;
-        size_t offset;
+    };
+
+    // An object of the stream. A top-level record is owned here until its first reference
+    // takes it; an object read inside a slot is owned by that slot, found by its place.
+    struct Entry {
+        Value owned;
+        void* container = nullptr;
+        uint32_t slot = 0;
+        SlotKind where = SlotKind::Member;
+    };
+
+    struct Read {
+        Value value;
+        uint32_t index;  // in objects_
     };
 
     struct Edge {
@@ -136,6 +202,7 @@ class Parser {
     struct Slot {
         enum What : uint8_t { Inline, Reference, Nulls } what = Inline;
         Value value;
+        uint32_t index = kNoParent;  // the object read inline, if any
         int32_t id = 0;
         uint32_t count = 0;
         size_t offset = 0;
@@ -153,10 +220,11 @@ class Parser {
     size_t left() const { return size_t(end_ - p_); }
 
     void need(size_t n) const {
-        if (left() < n) {
-            fail("truncated: needs " + num(int64_t(n)) + " bytes, " + num(int64_t(left())) +
-                 " left");
-        }
+        if (left() < n) [[unlikely]]
+            truncated(n);
+    }
+    [[noreturn, gnu::noinline, gnu::cold]] void truncated(size_t n) const {
+        fail("truncated: needs " + num(int64_t(n)) + " bytes, " + num(int64_t(left())) + " left");
     }
     uint8_t u8() {
         need(1);
@@ -300,23 +368,30 @@ class Parser {
         }
     }
 
-    uint32_t registerObject(int32_t id, Value value, size_t off, uint32_t parent) {
+    uint32_t registerObject(int32_t id, Kind kind, size_t off, uint32_t parent) {
         if (id == 0) failAt(off, "object id 0");
         uint32_t index = uint32_t(objects_.size());
         if (!objectIds_.insert(id, index)) failAt(off, "duplicate object id " + num(id));
-        if (parent != kNoParent && value.kind() != Kind::String) edges_.push_back({parent, index});
-        objects_.push_back(std::move(value));
+        if (parent != kNoParent && kind != Kind::String) edges_.push_back({parent, index});
+        objects_.emplace_back();
         return index;
     }
 
+    void place(const Slot& s, void* container, uint32_t slot, SlotKind where) {
+        if (s.index == kNoParent) return;
+        Entry& e = objects_[s.index];
+        e.container = container;
+        e.slot = slot;
+        e.where = where;
+    }
+
     // Reads the object record whose kind byte (at off) was just consumed.
-    Value readObject(uint8_t code, size_t off, uint32_t depth, uint32_t parent) {
+    Read readObject(uint8_t code, size_t off, uint32_t depth, uint32_t parent) {
         switch (code) {
             case kBinaryObjectString: {
                 int32_t id = i32();
                 Value v(makeString(std::string(text())));
-                registerObject(id, v, off, parent);
-                return v;
+                return {std::move(v), registerObject(id, Kind::String, off, parent)};
             }
             case kClassWithId:
             case kSystemClassWithMembersAndTypes:
@@ -364,10 +439,14 @@ class Parser {
                     if (depth + 1 > limits_.maxDepth) {
                         failAt(off, "objects nested deeper than " + num(limits_.maxDepth));
                     }
-                    s.value = readObject(code, off, depth + 1, parent);
+                    {
+                        Read r = readObject(code, off, depth + 1, parent);
+                        s.value = std::move(r.value);
+                        s.index = r.index;
+                    }
                     break;
             }
-            if (!fits(expected, s.value)) {
+            if (expected.kind != BinaryType::Object && !fits(expected, s.value)) {
                 failAt(off, std::string(kindName(s.value.kind())) + " in a slot of type " +
                                 expected.describe());
             }
@@ -476,7 +555,7 @@ class Parser {
         }
     }
 
-    Value readClass(uint8_t code, size_t off, uint32_t depth, uint32_t parent) {
+    Read readClass(uint8_t code, size_t off, uint32_t depth, uint32_t parent) {
         int32_t id = i32();
         uint32_t metaIndex;
         if (code == kClassWithId) {
@@ -497,7 +576,7 @@ class Parser {
             object->values[q] = defaultFor(layout.members[q].type, 0);
         ClassObject* raw = object.get();
         Value value(std::move(object));
-        uint32_t index = registerObject(id, value, off, parent);
+        uint32_t index = registerObject(id, Kind::Class, off, parent);
         if (code != kClassWithId) metaIds_.insert(id, metaIndex);
 
         for (uint32_t i = 0; i < meta.recordMembers; ++i) {
@@ -509,12 +588,14 @@ class Parser {
             }
             Slot s = readSlot(type, depth, false, index);
             if (s.what == Slot::Inline) {
+                place(s, raw, slot, SlotKind::Member);
                 raw->values[slot] = std::move(s.value);
             } else if (s.what == Slot::Reference) {
-                fixups_.push_back({raw, slot, index, s.id, SlotKind::Member, s.offset});
+                fixups_.push_back(
+                    {raw, slot, index, s.id, uint32_t(s.offset), 0, SlotKind::Member});
             }
         }
-        return value;
+        return {std::move(value), index};
     }
 
     void checkLength(int32_t length, size_t off) {
@@ -530,8 +611,8 @@ class Parser {
         }
     }
 
-    Value readPrimitiveArray(int32_t id, uint32_t length, PrimitiveType type, size_t off,
-                             uint32_t parent) {
+    Read readPrimitiveArray(int32_t id, uint32_t length, PrimitiveType type, size_t off,
+                            uint32_t parent) {
         size_t bytes = size_t(length) * primitiveSize(type);
         need(bytes);  // before allocating anything
         auto array = std::make_shared<PrimitiveArray>(type, length);
@@ -559,80 +640,95 @@ class Parser {
             }
         }
         p_ += bytes;
-        Value value(std::move(array));
-        registerObject(id, value, off, parent);
-        return value;
+        return {Value(std::move(array)), registerObject(id, Kind::PrimitiveArray, off, parent)};
     }
 
-    Value readArray(uint8_t code, size_t off, uint32_t depth, uint32_t parent) {
+    Read readArray(uint8_t code, size_t off, uint32_t depth, uint32_t parent) {
         int32_t id = i32();
-        int32_t length;
-        TypeInfo element;
-        if (code == kBinaryArray) {
-            uint8_t shape = u8();
-            if (shape != 0) {
-                failAt(off, "array of shape " + num(shape) +
-                                " (jagged, multi-dimensional or offset) is not supported");
-            }
-            int32_t rank = i32();
-            if (rank != 1) failAt(off, "array of rank " + num(rank) + " is not supported");
-            length = i32();
-            element.kind = binaryType();
-            readTypeDetails(element);
-            checkKnownElementType(element, off);
-        } else {
-            length = i32();
-            if (code == kArraySinglePrimitive) {
-                element = TypeInfo::primitiveOf(primitiveCode());
-            } else if (code == kArraySingleString) {
-                element = TypeInfo::string();
-            }
+        if (code == kBinaryArray) return readBinaryArray(id, off, depth, parent);
+        int32_t length = i32();
+        if (code == kArraySinglePrimitive) {
+            PrimitiveType type = primitiveCode();
+            checkLength(length, off);
+            return readPrimitiveArray(id, uint32_t(length), type, off, parent);
         }
         checkLength(length, off);
-        uint32_t n = uint32_t(length);
+        if (code == kArraySingleString) {
+            return readStringArray(id, uint32_t(length), off, depth, parent);
+        }
+        return readObjectArray(id, uint32_t(length), nullptr, off, depth, parent);
+    }
 
-        if (element.kind == BinaryType::Primitive) {
-            return readPrimitiveArray(id, n, element.primitive, off, parent);
+    Read readBinaryArray(int32_t id, size_t off, uint32_t depth, uint32_t parent) {
+        uint8_t shape = u8();
+        if (shape != 0) {
+            failAt(off, "array of shape " + num(shape) +
+                            " (jagged, multi-dimensional or offset) is not supported");
         }
+        int32_t rank = i32();
+        if (rank != 1) failAt(off, "array of rank " + num(rank) + " is not supported");
+        int32_t length = i32();
+        TypeInfo element;
+        element.kind = binaryType();
+        readTypeDetails(element);
+        checkKnownElementType(element, off);
+        checkLength(length, off);
+        uint32_t n = uint32_t(length);
+        switch (element.kind) {
+            case BinaryType::Primitive:
+                return readPrimitiveArray(id, n, element.primitive, off, parent);
+            case BinaryType::String:
+                return readStringArray(id, n, off, depth, parent);
+            case BinaryType::Object:
+                return readObjectArray(id, n, nullptr, off, depth, parent);
+            default:
+                return readObjectArray(id, n, &element, off, depth, parent);
+        }
+    }
+
+    Read readStringArray(int32_t id, uint32_t n, size_t off, uint32_t depth, uint32_t parent) {
+        auto array = std::make_shared<StringArray>();
         // Each element takes at least one byte, so reserve no more than what is left.
-        size_t reserve = std::min<size_t>(n, left());
-        if (element.kind == BinaryType::String) {
-            auto array = std::make_shared<StringArray>();
-            array->items.reserve(reserve);
-            StringArray* raw = array.get();
-            Value value(std::move(array));
-            uint32_t index = registerObject(id, value, off, parent);
-            readElements(n, element, depth, index, [&](Slot& s) {
-                if (s.what == Slot::Nulls) {
-                    raw->items.resize(raw->items.size() + s.count);
-                } else if (s.what == Slot::Reference) {
-                    fixups_.push_back({raw, uint32_t(raw->items.size()), index, s.id,
-                                       SlotKind::StringItem, s.offset});
-                    raw->items.emplace_back();
-                } else {
-                    raw->items.push_back(std::get<StringRef>(s.value.data()));
-                }
-            });
-            return value;
-        }
-        auto array = std::make_shared<ObjectArray>();
-        array->elementType = std::move(element);
-        array->items.reserve(reserve);
-        ObjectArray* raw = array.get();
+        array->items.reserve(std::min<size_t>(n, left()));
+        StringArray* raw = array.get();
         Value value(std::move(array));
-        uint32_t index = registerObject(id, value, off, parent);
-        readElements(n, raw->elementType, depth, index, [&](Slot& s) {
+        uint32_t index = registerObject(id, Kind::StringArray, off, parent);
+        readElements(n, stringType_, depth, index, [&](Slot& s) {
             if (s.what == Slot::Nulls) {
                 raw->items.resize(raw->items.size() + s.count);
             } else if (s.what == Slot::Reference) {
                 fixups_.push_back({raw, uint32_t(raw->items.size()), index, s.id,
-                                   SlotKind::ObjectItem, s.offset});
+                                   uint32_t(s.offset), 0, SlotKind::StringItem});
                 raw->items.emplace_back();
             } else {
+                place(s, raw, uint32_t(raw->items.size()), SlotKind::StringItem);
+                raw->items.push_back(s.value.stringRef());
+            }
+        });
+        return {std::move(value), index};
+    }
+
+    Read readObjectArray(int32_t id, uint32_t n, TypeInfo* element, size_t off, uint32_t depth,
+                         uint32_t parent) {
+        auto array = std::make_shared<ObjectArray>();
+        if (element) array->setElementType(std::move(*element));
+        array->items.reserve(std::min<size_t>(n, left()));
+        ObjectArray* raw = array.get();
+        Value value(std::move(array));
+        uint32_t index = registerObject(id, Kind::ObjectArray, off, parent);
+        readElements(n, raw->elementType(), depth, index, [&](Slot& s) {
+            if (s.what == Slot::Nulls) {
+                raw->items.resize(raw->items.size() + s.count);
+            } else if (s.what == Slot::Reference) {
+                fixups_.push_back({raw, uint32_t(raw->items.size()), index, s.id,
+                                   uint32_t(s.offset), 0, SlotKind::ObjectItem});
+                raw->items.emplace_back();
+            } else {
+                place(s, raw, uint32_t(raw->items.size()), SlotKind::ObjectItem);
                 raw->items.push_back(std::move(s.value));
             }
         });
-        return value;
+        return {std::move(value), index};
     }
 
     template <class Store>
@@ -654,41 +750,69 @@ class Parser {
 
     // ---- after the last record ----
 
-    void resolveReferences() {
-        for (const Fixup& f : fixups_) {
-            const uint32_t* index = objectIds_.find(f.id);
-            if (!index) {
+    // The object at an index, wherever it is held.
+    const Value& at(const Entry& e) {
+        if (!e.owned.isNull()) return e.owned;
+        switch (e.where) {
+            case SlotKind::Member:
+                return static_cast<ClassObject*>(e.container)->values[e.slot];
+            case SlotKind::ObjectItem:
+                return static_cast<ObjectArray*>(e.container)->items[e.slot];
+            case SlotKind::StringItem:
+                break;
+        }
+        scratch_ = static_cast<StringArray*>(e.container)->items[e.slot];
+        return scratch_;
+    }
+
+    // Every reference must name an object of the stream that fits its slot.
+    void checkReferences() {
+        for (Fixup& f : fixups_) {
+            f.target = objectIds_.find(f.id);
+            if (f.target == ObjectIds::kNone) {
                 failAt(f.offset,
                        "reference to object " + num(f.id) + ", which is not in the stream");
             }
-            const Value& target = objects_[*index];
+            const Value& target = at(objects_[f.target]);
             const TypeInfo* expected;
             switch (f.kind) {
-                case SlotKind::Member: {
-                    auto* o = static_cast<ClassObject*>(f.container);
-                    expected = &o->layout->members[f.slot].type;
-                    if (fits(*expected, target)) {
-                        o->values[f.slot] = target;
-                        break;
-                    }
-                    mismatch(f, target, *expected);
-                }
-                case SlotKind::ObjectItem: {
-                    auto* a = static_cast<ObjectArray*>(f.container);
-                    if (fits(a->elementType, target)) {
-                        a->items[f.slot] = target;
-                        break;
-                    }
-                    mismatch(f, target, a->elementType);
-                }
-                case SlotKind::StringItem: {
-                    auto* s = std::get_if<StringRef>(&target.data());
-                    if (!s) mismatch(f, target, TypeInfo::string());
-                    static_cast<StringArray*>(f.container)->items[f.slot] = *s;
+                case SlotKind::Member:
+                    expected =
+                        &static_cast<ClassObject*>(f.container)->layout->members[f.slot].type;
                     break;
-                }
+                case SlotKind::ObjectItem:
+                    expected = &static_cast<ObjectArray*>(f.container)->elementType();
+                    break;
+                default:
+                    expected = &stringType_;
+                    break;
             }
-            if (target.kind() != Kind::String) edges_.push_back({f.parent, *index});
+            if (!fits(*expected, target)) mismatch(f, target, *expected);
+            if (target.kind() != Kind::String) edges_.push_back({f.parent, f.target});
+        }
+    }
+
+    void placeReferences() {
+        for (const Fixup& f : fixups_) {
+            Entry& e = objects_[f.target];
+            // The first reference to a top-level record takes it; later ones share it.
+            Value v = e.owned.isNull() ? Value(at(e)) : std::move(e.owned);
+            if (e.container == nullptr) {
+                e.container = f.container;
+                e.slot = f.slot;
+                e.where = f.kind;
+            }
+            switch (f.kind) {
+                case SlotKind::Member:
+                    static_cast<ClassObject*>(f.container)->values[f.slot] = std::move(v);
+                    break;
+                case SlotKind::ObjectItem:
+                    static_cast<ObjectArray*>(f.container)->items[f.slot] = std::move(v);
+                    break;
+                case SlotKind::StringItem:
+                    static_cast<StringArray*>(f.container)->items[f.slot] = v.stringRef();
+                    break;
+            }
         }
     }
 
@@ -745,8 +869,10 @@ class Parser {
 
     IdMap<int32_t> libraryIds_;
     std::vector<std::string> libraries_;
-    IdMap<int32_t> objectIds_;
-    std::vector<Value> objects_;
+    ObjectIds objectIds_;
+    std::vector<Entry> objects_;
+    Value scratch_;
+    const TypeInfo stringType_ = TypeInfo::string();
     IdMap<int32_t> metaIds_;
     std::deque<ClassMeta> metas_;
     std::vector<Fixup> fixups_;

@@ -1,5 +1,6 @@
 #include "platform/nrbf/value.h"
 
+#include <algorithm>
 #include <bit>
 #include <type_traits>
 #include <utility>
@@ -161,19 +162,6 @@ std::string_view kindName(Kind kind) {
     return "?";
 }
 
-const void* Value::identity() const {
-    return std::visit(
-        [](const auto& v) -> const void* {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, std::monostate> || std::is_same_v<T, Primitive>) {
-                return nullptr;
-            } else {
-                return v.get();
-            }
-        },
-        data_);
-}
-
 const Value* ClassObject::member(std::string_view name) const {
     int i = layout ? layout->indexOf(name) : -1;
     return i < 0 || size_t(i) >= values.size() ? nullptr : &values[size_t(i)];
@@ -239,6 +227,19 @@ Primitive PrimitiveArray::at(size_t i) const {
         storage_);
 }
 
+const TypeInfo& ObjectArray::objectType() {
+    static const TypeInfo object = TypeInfo::object();
+    return object;
+}
+
+void ObjectArray::setElementType(TypeInfo type) {
+    if (type.kind == BinaryType::Object) {
+        typed_.reset();
+    } else {
+        typed_ = std::make_shared<const TypeInfo>(std::move(type));
+    }
+}
+
 bool fits(const TypeInfo& type, const Value& value) {
     if (value.isNull()) return type.kind != BinaryType::Primitive;
     switch (type.kind) {
@@ -261,13 +262,13 @@ bool fits(const TypeInfo& type, const Value& value) {
             auto* a = value.objectArray();
             std::string_view name = type.className;
             if (!a || !name.ends_with("[]")) return false;
-            const TypeInfo& e = a->elementType;
+            const TypeInfo& e = a->elementType();
             return e.kind == BinaryType::Class && e.library == type.library &&
                    e.className == name.substr(0, name.size() - 2);
         }
         case BinaryType::ObjectArray: {
             auto* a = value.objectArray();
-            return a && a->elementType.kind == BinaryType::Object;
+            return a && !a->isTyped();
         }
         case BinaryType::StringArray:
             return value.kind() == Kind::StringArray;
@@ -339,11 +340,13 @@ ClassRef makeList(const LayoutRef& layout, std::vector<Value> items, size_t capa
     auto list = makeObject(layout);
     auto array = std::make_shared<ObjectArray>();
     std::string_view itemsType = layout->members.at(0).type.className;
-    array->elementType = TypeInfo::classOf(std::string(itemsType.substr(0, itemsType.size() - 2)),
-                                           layout->members[0].type.library);
+    array->setElementType(TypeInfo::classOf(std::string(itemsType.substr(0, itemsType.size() - 2)),
+                                            layout->members[0].type.library));
     int32_t size = int32_t(items.size());
-    array->items = std::move(items);
-    if (array->items.size() < capacity) array->items.resize(capacity);
+    array->items.reserve(std::max(items.size(), capacity));
+    for (Value& v : items)
+        array->items.push_back(std::move(v));
+    array->items.resize(std::max(items.size(), capacity));
     list->values[0] = std::move(array);
     list->values[1] = Primitive::int32(size);
     list->values[2] = Primitive::int32(version);

@@ -9,12 +9,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
+
+#include "platform/nrbf/small_vector.h"
 
 namespace plat::nrbf {
 
@@ -152,46 +155,105 @@ enum class Kind : uint8_t {
 std::string_view kindName(Kind kind);
 
 // One slot of the graph: null, a primitive, or a shared object. A Value never holds a null
-// pointer; constructing one from a null pointer gives Null.
+// pointer; constructing one from a null pointer gives Null. (A tagged union rather than a
+// std::variant: copies and moves are one branch, which the reader and writer do a lot.)
 class Value {
   public:
-    using Data = std::variant<std::monostate, Primitive, StringRef, ClassRef, PrimitiveArrayRef,
-                              StringArrayRef, ObjectArrayRef>;
+    Value() : kind_(Kind::Null), primitive_() {}
+    Value(Primitive p) : kind_(Kind::Primitive) { new (&primitive_) Primitive(p); }
+    Value(StringRef s) { set(Kind::String, std::move(s)); }
+    Value(ClassRef c) { set(Kind::Class, std::move(c)); }
+    Value(PrimitiveArrayRef a) { set(Kind::PrimitiveArray, std::move(a)); }
+    Value(StringArrayRef a) { set(Kind::StringArray, std::move(a)); }
+    Value(ObjectArrayRef a) { set(Kind::ObjectArray, std::move(a)); }
 
-    Value() = default;
-    Value(Primitive p) : data_(p) {}
-    Value(StringRef s) { setObject(std::move(s)); }
-    Value(ClassRef c) { setObject(std::move(c)); }
-    Value(PrimitiveArrayRef a) { setObject(std::move(a)); }
-    Value(StringArrayRef a) { setObject(std::move(a)); }
-    Value(ObjectArrayRef a) { setObject(std::move(a)); }
+    Value(const Value& o) : kind_(o.kind_) {
+        if (o.isObjectKind()) {
+            new (&object_) std::shared_ptr<void>(o.object_);
+        } else {
+            new (&primitive_) Primitive(o.primitive_);
+        }
+    }
+    Value(Value&& o) noexcept : kind_(o.kind_) {
+        if (o.isObjectKind()) {
+            new (&object_) std::shared_ptr<void>(std::move(o.object_));
+            o.object_.~shared_ptr();
+            o.kind_ = Kind::Null;
+            new (&o.primitive_) Primitive();
+        } else {
+            new (&primitive_) Primitive(o.primitive_);
+        }
+    }
+    Value& operator=(const Value& o) {
+        if (this != &o) {
+            Value copy(o);
+            *this = std::move(copy);
+        }
+        return *this;
+    }
+    Value& operator=(Value&& o) noexcept {
+        if (this != &o) {
+            this->~Value();
+            new (this) Value(std::move(o));
+        }
+        return *this;
+    }
+    ~Value() {
+        if (isObjectKind()) object_.~shared_ptr();
+    }
 
-    Kind kind() const { return Kind(data_.index()); }
-    bool isNull() const { return data_.index() == 0; }
-    const Data& data() const { return data_; }
+    Kind kind() const { return kind_; }
+    bool isNull() const { return kind_ == Kind::Null; }
 
     // Each gives nullptr when the value is of another kind.
-    const Primitive* primitive() const { return std::get_if<Primitive>(&data_); }
-    std::string* string() const { return get<StringRef>(); }
-    ClassObject* object() const { return get<ClassRef>(); }
-    PrimitiveArray* primitiveArray() const { return get<PrimitiveArrayRef>(); }
-    StringArray* stringArray() const { return get<StringArrayRef>(); }
-    ObjectArray* objectArray() const { return get<ObjectArrayRef>(); }
+    const Primitive* primitive() const { return kind_ == Kind::Primitive ? &primitive_ : nullptr; }
+    std::string* string() const { return get<std::string>(Kind::String); }
+    ClassObject* object() const { return get<ClassObject>(Kind::Class); }
+    PrimitiveArray* primitiveArray() const { return get<PrimitiveArray>(Kind::PrimitiveArray); }
+    StringArray* stringArray() const { return get<StringArray>(Kind::StringArray); }
+    ObjectArray* objectArray() const { return get<ObjectArray>(Kind::ObjectArray); }
+
+    // The shared pointer itself, to keep or share the object; nullptr for another kind.
+    StringRef stringRef() const { return ref<std::string>(Kind::String); }
+    ClassRef objectRef() const { return ref<ClassObject>(Kind::Class); }
+    PrimitiveArrayRef primitiveArrayRef() const {
+        return ref<PrimitiveArray>(Kind::PrimitiveArray);
+    }
+    StringArrayRef stringArrayRef() const { return ref<StringArray>(Kind::StringArray); }
+    ObjectArrayRef objectArrayRef() const { return ref<ObjectArray>(Kind::ObjectArray); }
 
     // The shared object's address (its identity), or nullptr for nulls and primitives.
-    const void* identity() const;
+    const void* identity() const { return isObjectKind() ? object_.get() : nullptr; }
+    // How many shared pointers own the object (0 for nulls and primitives).
+    long useCount() const { return isObjectKind() ? object_.use_count() : 0; }
 
   private:
+    bool isObjectKind() const { return kind_ >= Kind::String; }
+
     template <class P>
-    void setObject(P p) {
-        if (p) data_ = std::move(p);
+    void set(Kind kind, P p) {
+        if (p) {
+            kind_ = kind;
+            new (&object_) std::shared_ptr<void>(std::move(p));
+        } else {
+            kind_ = Kind::Null;
+            new (&primitive_) Primitive();
+        }
     }
-    template <class P>
-    typename P::element_type* get() const {
-        auto* p = std::get_if<P>(&data_);
-        return p ? p->get() : nullptr;
+    template <class T>
+    T* get(Kind kind) const {
+        return kind_ == kind ? static_cast<T*>(object_.get()) : nullptr;
     }
-    Data data_;
+    template <class T>
+    std::shared_ptr<T> ref(Kind kind) const {
+        return kind_ == kind ? std::static_pointer_cast<T>(object_) : nullptr;
+    }
+
+    Kind kind_;
+    union {
+        Primitive primitive_;
+        std::shared_ptr<void> object_;
+    };
 };
 
 struct ClassObject {
@@ -247,9 +309,21 @@ struct StringArray {
 // A single-dimension array of references. Element type Object is the runtime's object[];
 // any other element type (a class, as in the list's backing array "PlayerProfile[]") is a
 // typed array whose elements must fit that type.
-struct ObjectArray {
-    TypeInfo elementType = TypeInfo::object();
-    std::vector<Value> items;
+class ObjectArray {
+  public:
+    ObjectArray() {}  // user-provided: make_shared need not zero the inline slots first
+    ObjectArray(std::initializer_list<Value> values) : items(values) {}
+
+    SmallVector<Value, 4> items;
+
+    // Object unless set.
+    const TypeInfo& elementType() const { return typed_ ? *typed_ : objectType(); }
+    void setElementType(TypeInfo type);
+    bool isTyped() const { return typed_ != nullptr; }
+
+  private:
+    static const TypeInfo& objectType();
+    std::shared_ptr<const TypeInfo> typed_;  // shared by the arrays of one element type
 };
 
 // Whether a value may sit in a slot of the given type (Null fits every reference type).

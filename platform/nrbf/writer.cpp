@@ -77,10 +77,10 @@ class Writer {
         out_.i32(-1);
         out_.i32(1);
         out_.i32(0);
-        writeObject(root.data(), rootId, 0);
+        writeObject(root, rootId, 0);
         while (head_ < queue_.size()) {
             Pending p = queue_[head_++];
-            writeObject(p.value->data(), p.id, 0);
+            writeObject(*p.value, p.id, 0);
         }
         out_.u8(kMessageEnd);
         return out_.finish();
@@ -163,22 +163,30 @@ class Writer {
     }
 
     // Writes the record of an object with the id it was given when first met.
-    void writeObject(const Value::Data& data, int32_t id, int depth) {
-        if (auto* s = std::get_if<StringRef>(&data)) {
-            out_.u8(kBinaryObjectString);
-            out_.i32(id);
-            out_.text(**s);
-        } else if (auto* c = std::get_if<ClassRef>(&data)) {
-            writeClass(**c, id, depth);
-        } else if (auto* a = std::get_if<PrimitiveArrayRef>(&data)) {
-            writePrimitiveArray(**a, id);
-        } else if (auto* a = std::get_if<StringArrayRef>(&data)) {
-            out_.u8(kArraySingleString);
-            out_.i32(id);
-            length((*a)->items.size());
-            writeStrings((*a)->items);
-        } else if (auto* a = std::get_if<ObjectArrayRef>(&data)) {
-            writeObjectArray(**a, id, depth);
+    void writeObject(const Value& v, int32_t id, int depth) {
+        switch (v.kind()) {
+            case Kind::String:
+                out_.u8(kBinaryObjectString);
+                out_.i32(id);
+                out_.text(*v.string());
+                break;
+            case Kind::Class:
+                writeClass(*v.object(), id, depth);
+                break;
+            case Kind::PrimitiveArray:
+                writePrimitiveArray(*v.primitiveArray(), id);
+                break;
+            case Kind::StringArray:
+                out_.u8(kArraySingleString);
+                out_.i32(id);
+                length(v.stringArray()->items.size());
+                writeStrings(v.stringArray()->items);
+                break;
+            case Kind::ObjectArray:
+                writeObjectArray(*v.objectArray(), id, depth);
+                break;
+            default:
+                break;
         }
     }
 
@@ -262,7 +270,7 @@ class Writer {
     }
 
     void writeObjectArray(const ObjectArray& a, int32_t id, int depth) {
-        const TypeInfo& element = a.elementType;
+        const TypeInfo& element = a.elementType();
         if (element.kind == BinaryType::Object) {
             out_.u8(kArraySingleObject);
             out_.i32(id);
@@ -308,7 +316,7 @@ class Writer {
                 i = j;
                 continue;
             }
-            string(items[i].get());
+            string(items[i].get(), items[i].use_count());
             ++i;
         }
     }
@@ -336,13 +344,20 @@ class Writer {
         out_.i32(id);
     }
 
-    void string(const std::string* s) {
-        if (int32_t id = idOf(s)) {
-            reference(id);
-            return;
+    // An object held by one shared pointer only, the slot being written, is met once: it
+    // needs an id but no entry in the identity table.
+    void string(const std::string* s, long owners) {
+        int32_t id;
+        if (owners > 1) {
+            if ((id = idOf(s))) {
+                reference(id);
+                return;
+            }
+            id = newId();
+            ids_.insert(uintptr_t(s), uint32_t(id));
+        } else {
+            id = newId();
         }
-        int32_t id = newId();
-        ids_.insert(uintptr_t(s), uint32_t(id));
         out_.u8(kBinaryObjectString);
         out_.i32(id);
         out_.text(*s);
@@ -360,7 +375,7 @@ class Writer {
                 primitive(*v.primitive());
                 return;
             case Kind::String:
-                string(v.string());
+                string(v.string(), v.useCount());
                 return;
             case Kind::Class:
                 if (v.object()->layout && v.object()->layout->valueType) {
@@ -372,11 +387,17 @@ class Writer {
             default:
                 break;
         }
-        const void* object = v.identity();
-        int32_t id = idOf(object);
-        if (!id) {
+        int32_t id;
+        if (v.useCount() > 1) {
+            const void* object = v.identity();
+            id = idOf(object);
+            if (!id) {
+                id = newId();
+                ids_.insert(uintptr_t(object), uint32_t(id));
+                queue_.push_back({&v, id});
+            }
+        } else {
             id = newId();
-            ids_.insert(uintptr_t(object), uint32_t(id));
             queue_.push_back({&v, id});
         }
         reference(id);

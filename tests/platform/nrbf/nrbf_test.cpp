@@ -55,7 +55,7 @@ void expectMatches(const Value& v, const Json& j, const TypeInfo& declared, cons
 void expectItems(const ObjectArray& a, const Json& items, const std::string& at) {
     ASSERT_EQ(a.items.size(), items.size()) << at;
     for (size_t i = 0; i < items.size(); ++i) {
-        expectMatches(a.items[i], items[i], a.elementType, at + "[" + std::to_string(i) + "]");
+        expectMatches(a.items[i], items[i], a.elementType(), at + "[" + std::to_string(i) + "]");
     }
 }
 
@@ -110,11 +110,11 @@ void expectMatches(const Value& v, const Json& j, const TypeInfo& declared, cons
             << at;
     } else if (type == "System.Object[]") {
         ASSERT_NE(v.objectArray(), nullptr) << at;
-        EXPECT_EQ(v.objectArray()->elementType, TypeInfo::object()) << at;
+        EXPECT_EQ(v.objectArray()->elementType(), TypeInfo::object()) << at;
         expectItems(*v.objectArray(), j.at("items"), at);
     } else if (type.ends_with("[]")) {
         ASSERT_NE(v.objectArray(), nullptr) << at;
-        EXPECT_EQ(v.objectArray()->elementType,
+        EXPECT_EQ(v.objectArray()->elementType(),
                   TypeInfo::classOf(type.substr(0, type.size() - 2), kLibrary))
             << at;
         expectItems(*v.objectArray(), j.at("items"), at);
@@ -478,6 +478,22 @@ TEST(NrbfLimits, NestingDeeperThan32IsRefused) {
     for (int i = 1; i <= 100000; ++i)
         inlined.objectArray(i, 1);
     EXPECT_NE(read(inlined.b).error.find("nested deeper than 32"), std::string::npos);
+}
+
+// ---- fuzzer findings ----
+
+// A cycle was found only after the references had been made shared pointers, so the
+// refused graph kept itself alive.
+TEST(NrbfFuzzFindings, CycleIsRefusedWithoutLeaking) {
+    Bytes cyclic = Stream().header().objectArray(1, 1).ref(2).objectArray(2, 1).ref(1).end().b;
+    for (const Bytes& bytes : {fileBytes("fuzz/cycle-leak.dat"), cyclic}) {
+        long before = nrbf_test::liveAllocations();
+        {
+            ReadResult r = read(bytes);
+            EXPECT_NE(r.error.find("cycle"), std::string::npos) << r.error;
+        }
+        EXPECT_EQ(nrbf_test::liveAllocations(), before);
+    }
 }
 
 // ---- writer ----
