@@ -1,0 +1,103 @@
+#pragma once
+// Test support for networked tests: N devices stepped together (test::MultiDevice) on one
+// in-process multiplayer service, each device's client wired to it. Link with plat_net.
+
+#include <functional>
+#include <string>
+
+#include "platform/core/engine.h"
+#include "platform/net/client.h"
+#include "platform/net/local_service.h"
+#include "tests/support/harness.h"
+
+namespace test {
+
+class NetDevices {
+  public:
+    explicit NetDevices(int count, uint64_t seed = 1, float frameTime = 1.0f / 60.0f)
+        : devices_(count, seed, frameTime) {
+        for (size_t i = 0; i < devices_.size(); ++i) {
+            plat::DeviceScope scope(devices_[i]);
+            client(i).useConnector(&service_);
+            client(i).setNickname("player" + std::to_string(i));
+        }
+    }
+
+    static plat::net::ConnectionSettings settings() {
+        plat::net::ConnectionSettings s;
+        s.appId = "test-app";
+        s.gameVersion = "1.0";
+        s.region = "eu";
+        return s;
+    }
+
+    plat::Device& device(size_t i) { return devices_[i]; }
+    plat::net::Client& client(size_t i) { return devices_[i].subsystem<plat::net::Client>(); }
+    plat::net::LocalService& service() { return service_; }
+    plat::net::LocalLink* link(size_t i) {
+        return dynamic_cast<plat::net::LocalLink*>(client(i).link());
+    }
+    size_t size() const { return devices_.size(); }
+
+    void step() { devices_.step(); }
+    void steps(int frames) { devices_.steps(frames); }
+    // Steps until `done` holds (checked before each frame); false after `maxFrames`.
+    bool stepUntil(const std::function<bool()>& done, int maxFrames = 300) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (done()) return true;
+            step();
+        }
+        return done();
+    }
+
+    // Connects every client and waits for the service's welcome.
+    bool connectAll() {
+        for (size_t i = 0; i < size(); ++i)
+            client(i).connect(settings());
+        return stepUntil([&] {
+            for (size_t i = 0; i < size(); ++i) {
+                if (client(i).state() != plat::net::ClientState::ConnectedToMaster) return false;
+            }
+            return true;
+        });
+    }
+
+    // Loads a scene on one device now (between frames), as the launcher loads the map.
+    void loadScene(size_t i, const std::string& name) {
+        plat::DeviceScope scope(device(i));
+        device(i).engine().loadScene(name);
+    }
+
+    // Registers a scene on every device.
+    void registerScene(const std::string& name, const plat::SceneBuilder& builder) {
+        for (size_t i = 0; i < size(); ++i)
+            device(i).engine().registerScene(name, builder);
+    }
+    void registerPrefab(const std::string& name, const plat::PrefabBuilder& builder) {
+        for (size_t i = 0; i < size(); ++i)
+            device(i).engine().registerPrefab(name, builder);
+    }
+
+    // Device 0 creates `room` (open, visible, no limit unless given), the others join it,
+    // and every device loads `scene` once in the room.
+    bool hostAndJoin(const std::string& room, const std::string& scene,
+                     plat::net::RoomOptions options = {}) {
+        if (!connectAll()) return false;
+        client(0).createRoom(room, options);
+        if (!stepUntil([&] { return client(0).inRoom(); })) return false;
+        loadScene(0, scene);
+        for (size_t i = 1; i < size(); ++i) {
+            client(i).joinRoom(room);
+            if (!stepUntil([&] { return client(i).inRoom(); })) return false;
+            loadScene(i, scene);
+        }
+        steps(2);
+        return true;
+    }
+
+  private:
+    plat::net::LocalService service_;  // outlives the devices' links
+    MultiDevice devices_;
+};
+
+}  // namespace test
