@@ -155,7 +155,8 @@ TileBlob buildTile(const Plan& plan, const std::vector<float>& verts, const std:
     const float bias = cfg.ch * 0.5f;
     pmesh->bmin[1] -= bias;
     pmesh->bmax[1] -= bias;
-    for (int i = 0; i < dmesh->nverts; ++i) dmesh->verts[i * 3 + 1] -= bias;
+    for (int i = 0; i < dmesh->nverts; ++i)
+        dmesh->verts[i * 3 + 1] -= bias;
     if (pmesh->nverts >= 0xffff) return fail("vertex count limit");
     if (pmesh->npolys > plan.maxPolys) {
         out.error = "tile " + std::to_string(tx) + "," + std::to_string(tz) + " has " +
