@@ -97,6 +97,7 @@ void NavMeshAgent::place(const glm::vec3& position, bool keepPath) {
     if (!nearest.ref) return;
     onMesh_ = true;
     position_ = nearest.point;
+    if (!destinationAsked_) destination_ = position_;
     corridor_->reset(nearest.ref, &position_.x);
     writeTransform(position_);
     if (replan) plan();
@@ -158,6 +159,7 @@ bool NavMeshAgent::setDestination(const glm::vec3& point) {
         return false;
     }
     destination_ = point;
+    destinationAsked_ = true;
     sync();
     if (!onMesh_) {
         logWarning(describe() + ": setDestination needs an agent on the navigation mesh");
@@ -196,6 +198,7 @@ bool NavMeshAgent::warp(const glm::vec3& position) {
     }
     if (!world_) world_ = &engine().device().subsystem<NavWorld>();
     destination_ = position;
+    destinationAsked_ = true;
     writeTransform(position);
     place(position, false);
     return onMesh_;

@@ -49,7 +49,8 @@ class NavMeshAgent : public Component {
     void setAreaMask(int mask);
 
     // Plans a path to `point`; false when the agent is off the mesh, the point is not finite
-    // or no mesh lies near it. The destination reads back as the last point asked for.
+    // or no mesh lies near it. The destination reads back as the last point asked for (before
+    // any, where the agent was first placed).
     bool setDestination(const glm::vec3& point);
     glm::vec3 destination() const { return destination_; }
     bool hasPath() const { return hasPath_; }
@@ -98,6 +99,7 @@ class NavMeshAgent : public Component {
     float currentSpeed_ = 0.0f;
     float remaining_ = 0.0f;
     bool hasPath_ = false;
+    bool destinationAsked_ = false;
     bool stopped_ = false;
     NavPathStatus pathStatus_ = NavPathStatus::invalid;
 

@@ -151,6 +151,8 @@ TEST_F(NavAgents, FollowsTheMeshOfTheWorld) {
 
 TEST_F(NavAgents, DestinationReadsBackAsAskedAndUnreachableGivesAPartialPath) {
     NavMeshAgent* agent = spawn({-5, 0, 0});
+    ASSERT_TRUE(agent->isOnNavMesh());
+    EXPECT_EQ(agent->destination(), agent->transform().position());  // before any request
     const glm::vec3 offMesh(-5.2f, 0.7f, 2.1f);
     ASSERT_TRUE(agent->setDestination(offMesh));
     EXPECT_EQ(agent->destination(), offMesh);
@@ -219,6 +221,33 @@ TEST_F(NavAgents, RemovingTheAgentMidPathLeavesTheObjectBehind) {
     fx.steps(10);
     fx.engine().destroy(body);
     fx.steps(10);
+}
+
+TEST(NavAgentAreas, KeepsToItsAreaMask) {
+    // A mud strip (area 3) across most of the floor: walkable-only agents go round its end.
+    NavGeometry g;
+    g.addHeightGrid({-10, 0, -10}, 20, 20, 1.0f, std::vector<float>(21 * 21, 0.0f));
+    g.addBox({-10, -0.5f, -1}, {6, 0.01f, 1}, 3);
+    test::DeviceFixture fx;
+    ASSERT_TRUE(fx.device().subsystem<NavWorld>().build(g, NavScene::settings()).ok);
+    for (int mask : {kAllAreas, 1}) {
+        SCOPED_TRACE(mask);
+        GameObject* o = fx.engine().createObject("agent");
+        o->transform().setPosition({-5, 0, -5});
+        auto* agent = o->addComponent<NavMeshAgent>();
+        agent->setAreaMask(mask);
+        ASSERT_TRUE(agent->setDestination({-5, 0, 5}));
+        bool touchedMud = false;
+        for (int i = 0; i < 60 * 20; ++i) {
+            fx.step(kFrame);
+            glm::vec3 p = o->transform().position();
+            if (p.x < 6.0f && std::abs(p.z) < 1.0f) touchedMud = true;
+        }
+        expectArrived(o->transform().position(), {-5, 0, 5});
+        EXPECT_EQ(touchedMud, mask == kAllAreas);
+        fx.engine().destroy(o);
+        fx.step(kFrame);
+    }
 }
 
 TEST(NavAgentRuns, RepeatExactlyOnEveryDevice) {
