@@ -246,6 +246,20 @@ NavBuildResult NavMesh::build(const NavGeometry& geometry, const NavBuildSetting
         settings.detailSampleDistance < 0.9f ? 0.0f : cfg.cs * settings.detailSampleDistance;
     cfg.detailSampleMaxError = cfg.ch * settings.detailSampleMaxError;
 
+    // Voxel columns hold heights up to RC_SPAN_MAX_HEIGHT cells above the lowest point.
+    const float extentX = plan.bmax[0] - plan.bmin[0];
+    const float extentY = plan.bmax[1] - plan.bmin[1];
+    const float extentZ = plan.bmax[2] - plan.bmin[2];
+    if (extentY / cfg.ch >= float(RC_SPAN_MAX_HEIGHT)) {
+        result.error = "navigation geometry is " + std::to_string(int(extentY)) +
+                       " m tall, more than a cell height of " + std::to_string(cfg.ch) +
+                       " can hold; raise the cell height";
+        return result;
+    }
+    if (extentX / cfg.cs > 1e7f || extentZ / cfg.cs > 1e7f) {
+        result.error = "navigation geometry is too wide for its cell size";
+        return result;
+    }
     int gridW = 0, gridH = 0;
     rcCalcGridSize(plan.bmin, plan.bmax, cfg.cs, &gridW, &gridH);
     plan.tilesX = std::max(1, (gridW + cfg.tileSize - 1) / cfg.tileSize);

@@ -108,6 +108,10 @@ TEST(NavMeshBuild, BadInputGivesAClearError) {
     areaTooBig.areas.assign(areaTooBig.triangleCount(), 16);
     NavGeometry ragged = NavScene::geometry();
     ragged.indices.pop_back();
+    NavGeometry tall = NavScene::geometry();
+    tall.addTriangle({0, 900, 0}, {0, 900, 1}, {1, 900, 0});
+    NavGeometry wide = NavScene::geometry();
+    wide.addTriangle({1e9f, 0, 0}, {1e9f, 0, 1}, {1e9f + 1, 0, 0});
     NavBuildSettings badSettings = NavScene::settings();
     badSettings.agentMaxSlope = 95.0f;
 
@@ -126,6 +130,8 @@ TEST(NavMeshBuild, BadInputGivesAClearError) {
         {"area out of range", areaTooBig, NavScene::settings(), "has area 16"},
         {"indices not triangles", ragged, NavScene::settings(), "not a multiple of three"},
         {"bad settings", NavScene::geometry(), badSettings, "slope"},
+        {"too tall for the cell height", tall, NavScene::settings(), "raise the cell height"},
+        {"too wide for the cell size", wide, NavScene::settings(), "too wide"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
