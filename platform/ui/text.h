@@ -1,0 +1,19 @@
+#pragma once
+// A text label. Rich-text markup is kept as written; only a viewer interprets it.
+
+#include <string>
+
+#include "platform/ui/graphic.h"
+
+namespace plat::ui {
+
+class Text : public Graphic {
+  public:
+    std::string typeName() const override { return "Text"; }
+
+    std::string text;
+    int fontSize = 14;
+    bool supportRichText = true;
+};
+
+}  // namespace plat::ui
