@@ -1,0 +1,454 @@
+#include "game/save/SaveFormat.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace nrbf = plat::nrbf;
+
+namespace {
+
+nrbf::LayoutRef gameClass(std::string name, std::vector<nrbf::Member> members,
+                          bool valueType = false) {
+    auto layout = std::make_shared<nrbf::ClassLayout>();
+    layout->name = std::move(name);
+    layout->library = SaveFormat::kLibrary;
+    layout->members = std::move(members);
+    layout->valueType = valueType;
+    return layout;
+}
+
+std::string describe(const nrbf::Value& v) {
+    if (const nrbf::ClassObject* o = v.object(); o && o->layout) {
+        return "class instance '" + o->layout->name + "'";
+    }
+    if (const nrbf::Primitive* p = v.primitive()) {
+        return std::string(nrbf::primitiveTypeName(p->type));
+    }
+    return std::string(nrbf::kindName(v.kind()));
+}
+
+constexpr size_t kMaxWarnings = 32;
+
+}  // namespace
+
+// ---- the classes ----
+
+SaveFormat::SaveFormat() {
+    using nrbf::Member;
+    using nrbf::PrimitiveType;
+    using nrbf::TypeInfo;
+    const TypeInfo boolean = TypeInfo::primitiveOf(PrimitiveType::Boolean);
+    const TypeInfo int32 = TypeInfo::primitiveOf(PrimitiveType::Int32);
+    const TypeInfo single = TypeInfo::primitiveOf(PrimitiveType::Single);
+    const TypeInfo ints = TypeInfo::primitiveArray(PrimitiveType::Int32);
+    const TypeInfo vector = TypeInfo::classOf("Vector3", kLibrary);
+
+    vector3 = gameClass("Vector3", {{"x", single}, {"y", single}, {"z", single}}, true);
+    serverData = gameClass("ServerSaveData", {{"multiplayer", boolean},
+                                              {"startKit", boolean},
+                                              {"permanentMinimap", boolean},
+                                              {"creativeMode", boolean},
+                                              {"commands", boolean},
+                                              {"itemInstanceId", int32},
+                                              {"time", single}});
+    profile = gameClass("PlayerProfile", {{"playerId", TypeInfo::string()},
+                                          {"position", vector},
+                                          {"rotation", vector},
+                                          {"spawned", boolean},
+                                          {"health", int32},
+                                          {"inventory", TypeInfo::objectArray()},
+                                          {"hunger", int32},
+                                          {"thirst", int32},
+                                          {"infection", int32},
+                                          {"effects", ints},
+                                          {"pose", int32},
+                                          {"equippedItem", int32},
+                                          {"hotbar", ints},
+                                          {"clothing", TypeInfo::objectArray()}});
+    profileList = nrbf::listLayout("PlayerProfile", kLibrary);
+    saveData =
+        gameClass("SaveData", {{"saveName", TypeInfo::string()},
+                               {"AllPlayerData", TypeInfo::systemClass(profileList->name)},
+                               {"serverData", TypeInfo::classOf("ServerSaveData", kLibrary)}});
+    account = gameClass(
+        "PlayerAccountData",
+        {{"currency", int32}, {"ownedCosmetics", TypeInfo::stringArray()}, {"ownedEmotes", ints}});
+    cosmetics = gameClass(
+        "cosmetics.CosmeticsData",
+        {{"initialized", boolean}, {"cosmeticIds", TypeInfo::stringArray()}, {"emotesIds", ints}});
+    for (const auto& layout :
+         {vector3, serverData, profile, profileList, saveData, account, cosmetics}) {
+        schema.add(layout);
+    }
+
+    limits.maxFileBytes = 64u << 20;
+    limits.maxArrayLength = 1'048'576;
+    limits.maxStringBytes = 1u << 20;
+    limits.maxDepth = 32;
+}
+
+const SaveFormat& SaveFormat::get() {
+    static const SaveFormat format;
+    return format;
+}
+
+nrbf::ReadResult SaveFormat::read(std::span<const uint8_t> bytes) const {
+    nrbf::ReadOptions options;
+    options.schema = &schema;
+    options.limits = limits;
+    return nrbf::read(bytes, options);
+}
+
+nrbf::WriteResult SaveFormat::write(const nrbf::Value& root) const {
+    nrbf::WriteResult w = nrbf::write(root);
+    if (w.ok() && w.bytes.size() > limits.maxFileBytes) {
+        w.error = "the file would take " + std::to_string(w.bytes.size()) +
+                  " bytes, over the limit of " + std::to_string(limits.maxFileBytes);
+        w.bytes.clear();
+    }
+    return w;
+}
+
+// ---- records to a tree ----
+
+void GraphWriter::entries(size_t count) {
+    if (count > format_.limits.maxArrayLength) {
+        throw SaveFormatError("an array of " + std::to_string(count) +
+                              " entries is over the limit of " +
+                              std::to_string(format_.limits.maxArrayLength));
+    }
+    entries_ += count;
+    if (entries_ > format_.limits.maxTotalArrayEntries) {
+        throw SaveFormatError("the arrays hold more than " +
+                              std::to_string(format_.limits.maxTotalArrayEntries) +
+                              " entries in all");
+    }
+}
+
+nrbf::Value GraphWriter::string(const std::string& text) {
+    if (text.size() > format_.limits.maxStringBytes) {
+        throw SaveFormatError("a string of " + std::to_string(text.size()) +
+                              " bytes is over the limit of " +
+                              std::to_string(format_.limits.maxStringBytes));
+    }
+    if (auto it = strings_.find(std::string_view(text)); it != strings_.end()) return it->second;
+    nrbf::StringRef s = nrbf::makeString(text);
+    strings_.emplace(std::string_view(*s), s);
+    return s;
+}
+
+nrbf::Value GraphWriter::string(const std::optional<std::string>& text) {
+    return text ? string(*text) : nrbf::Value();
+}
+
+nrbf::Value GraphWriter::vector3(const glm::vec3& v) {
+    nrbf::ClassRef o = nrbf::makeObject(format_.vector3);
+    o->values[0] = nrbf::Primitive::single(v.x);
+    o->values[1] = nrbf::Primitive::single(v.y);
+    o->values[2] = nrbf::Primitive::single(v.z);
+    return o;
+}
+
+nrbf::Value GraphWriter::intArray(const std::shared_ptr<plat::IntArray>& array) {
+    if (!array) return {};
+    entries(array->size());
+    return std::make_shared<nrbf::PrimitiveArray>(nrbf::PrimitiveType::Int32,
+                                                  std::vector<int32_t>(*array));
+}
+
+nrbf::Value GraphWriter::stringArray(const std::shared_ptr<NullableStringArray>& array) {
+    if (!array) return {};
+    entries(array->size());
+    auto out = std::make_shared<nrbf::StringArray>();
+    out->items.reserve(array->size());
+    for (const auto& s : *array) {
+        out->items.push_back(s ? string(*s).stringRef() : nullptr);
+    }
+    return out;
+}
+
+nrbf::Value GraphWriter::objectArray(const std::shared_ptr<plat::ValueArray>& array, int levels) {
+    int height = 0;
+    return GraphWriter::array(array, 1, levels, height);
+}
+
+nrbf::Value GraphWriter::array(const std::shared_ptr<plat::ValueArray>& array, long ownersHere,
+                               int levels, int& height) {
+    height = 0;
+    if (!array) return {};
+    // Only an array held elsewhere too can be met again; the others need no lookup.
+    const bool shared = array.use_count() > ownersHere;
+    if (shared) {
+        if (auto it = shared_.find(array.get()); it != shared_.end()) {
+            if (it->second.height > levels) {
+                throw SaveFormatError("item records are nested deeper than a file may hold");
+            }
+            height = it->second.height;
+            return it->second.value;
+        }
+    }
+    if (levels < 1) throw SaveFormatError("item records are nested deeper than a file may hold");
+    entries(array->size());
+    auto out = std::make_shared<nrbf::ObjectArray>();
+    out->items.reserve(array->size());
+    int deepest = 0;
+    for (const plat::Value& v : *array) {
+        int h = 0;
+        out->items.push_back(element(v, levels - 1, h));
+        deepest = std::max(deepest, h);
+    }
+    height = deepest + 1;
+    nrbf::Value value(std::move(out));
+    if (shared) shared_.emplace(array.get(), Shared{value, height});
+    return value;
+}
+
+nrbf::Value GraphWriter::element(const plat::Value& v, int levels, int& height) {
+    using Kind = plat::Value::Kind;
+    height = 0;
+    if (v.isNull()) return {};
+    auto leaf = [&] {
+        if (levels < 1) {
+            throw SaveFormatError("item records are nested deeper than a file may hold");
+        }
+        height = 1;
+    };
+    switch (v.kind()) {
+        case Kind::Bool:
+            return nrbf::Primitive::boolean(*v.asBool());
+        case Kind::Byte:
+            return nrbf::Primitive::byte(*v.asByte());
+        case Kind::Int:
+            return nrbf::Primitive::int32(*v.asInt());
+        case Kind::Float:
+            return nrbf::Primitive::single(*v.asFloat());
+        case Kind::String:
+            return string(*v.asString());
+        case Kind::Vector3:
+            leaf();
+            return vector3(*v.asVector3());
+        case Kind::IntArray:
+            leaf();
+            return intArray(v.asIntArray());
+        case Kind::StringArray: {
+            leaf();
+            auto strings = v.asStringArray();
+            entries(strings->size());
+            auto out = std::make_shared<nrbf::StringArray>();
+            out->items.reserve(strings->size());
+            for (const std::string& s : *strings)
+                out->items.push_back(string(s).stringRef());
+            return out;
+        }
+        case Kind::Array:
+            // The Value holds the array once and asArray() made one more owner.
+            return array(v.asArray(), 2, levels, height);
+        default:
+            throw SaveFormatError(std::string("a ") + plat::Value::kindName(v.kind()) +
+                                  " cannot be saved in an item record");
+    }
+}
+
+nrbf::Value GraphWriter::profileList(std::vector<nrbf::Value> items, int capacity, int version) {
+    size_t slots = std::max(items.size(), size_t(std::max(capacity, 0)));
+    entries(slots);
+    return nrbf::makeList(format_.profileList, std::move(items), slots, version);
+}
+
+// ---- a tree to records ----
+
+void GraphReader::warn(std::string message) {
+    if (warnings_.size() < kMaxWarnings) {
+        warnings_.push_back(std::move(message));
+    } else {
+        ++unlisted_;
+    }
+}
+
+std::vector<std::string> GraphReader::takeWarnings() {
+    std::vector<std::string> out = std::move(warnings_);
+    if (unlisted_) out.push_back("and " + std::to_string(unlisted_) + " more warnings");
+    warnings_.clear();
+    unlisted_ = 0;
+    return out;
+}
+
+void GraphReader::wrong(const nrbf::Value& v, std::string_view what, std::string_view expected) {
+    throw SaveFormatError(std::string(what) + " is a " + describe(v) + ", expected " +
+                          std::string(expected));
+}
+
+const nrbf::ClassObject& GraphReader::object(const nrbf::Value& v, const nrbf::LayoutRef& layout,
+                                             std::string_view what) {
+    const nrbf::ClassObject* o = v.object();
+    if (!o || !o->layout || o->values.size() != layout->members.size() ||
+        (o->layout != layout && !(*o->layout == *layout))) {
+        wrong(v, what, layout->name);
+    }
+    return *o;
+}
+
+const nrbf::ClassObject* GraphReader::objectOrNull(const nrbf::Value& v,
+                                                   const nrbf::LayoutRef& layout,
+                                                   std::string_view what) {
+    return v.isNull() ? nullptr : &object(v, layout, what);
+}
+
+bool GraphReader::boolean(const nrbf::Value& v, std::string_view what) {
+    const nrbf::Primitive* p = v.primitive();
+    if (!p || p->type != nrbf::PrimitiveType::Boolean) wrong(v, what, "Boolean");
+    return p->asBool();
+}
+
+int32_t GraphReader::int32(const nrbf::Value& v, std::string_view what) {
+    const nrbf::Primitive* p = v.primitive();
+    if (!p || p->type != nrbf::PrimitiveType::Int32) wrong(v, what, "Int32");
+    return p->asInt32();
+}
+
+float GraphReader::single(const nrbf::Value& v, std::string_view what) {
+    const nrbf::Primitive* p = v.primitive();
+    if (!p || p->type != nrbf::PrimitiveType::Single) wrong(v, what, "Single");
+    return p->asSingle();
+}
+
+std::string GraphReader::copy(const std::string& text) {
+    // Shared strings are copied into every record that names them; bound the total so a
+    // small file cannot claim gigabytes.
+    stringBytes_ += text.size();
+    if (stringBytes_ > format_.limits.maxFileBytes) {
+        throw SaveFormatError("the file's strings take more than " +
+                              std::to_string(format_.limits.maxFileBytes) + " bytes in all");
+    }
+    return text;
+}
+
+std::optional<std::string> GraphReader::string(const nrbf::Value& v, std::string_view what) {
+    if (v.isNull()) return std::nullopt;
+    const std::string* s = v.string();
+    if (!s) wrong(v, what, "String");
+    return copy(*s);
+}
+
+glm::vec3 GraphReader::vector3(const nrbf::Value& v, std::string_view what) {
+    const nrbf::ClassObject& o = object(v, format_.vector3, what);
+    return {single(o.values[0], "Vector3.x"), single(o.values[1], "Vector3.y"),
+            single(o.values[2], "Vector3.z")};
+}
+
+std::shared_ptr<plat::IntArray> GraphReader::intArray(const nrbf::Value& v, std::string_view what) {
+    if (v.isNull()) return nullptr;
+    const nrbf::PrimitiveArray* a = v.primitiveArray();
+    const std::vector<int32_t>* ints = a ? a->as<int32_t>() : nullptr;
+    if (!ints || a->elementType() != nrbf::PrimitiveType::Int32) wrong(v, what, "Int32[]");
+    const bool shared = v.useCount() > 1;
+    if (shared) {
+        if (auto it = shared_.find(v.identity()); it != shared_.end()) {
+            return it->second.asIntArray();
+        }
+    }
+    auto out = std::make_shared<plat::IntArray>(*ints);
+    if (shared) shared_.emplace(v.identity(), plat::Value(out));
+    return out;
+}
+
+std::shared_ptr<NullableStringArray> GraphReader::stringArray(const nrbf::Value& v,
+                                                              std::string_view what) {
+    if (v.isNull()) return nullptr;
+    const nrbf::StringArray* a = v.stringArray();
+    if (!a) wrong(v, what, "String[]");
+    auto out = std::make_shared<NullableStringArray>();
+    out->reserve(a->items.size());
+    for (const nrbf::StringRef& s : a->items) {
+        if (s) {
+            out->emplace_back(copy(*s));
+        } else {
+            out->emplace_back(std::nullopt);
+        }
+    }
+    return out;
+}
+
+std::shared_ptr<plat::ValueArray> GraphReader::objectArray(const nrbf::Value& v,
+                                                           std::string_view what) {
+    if (v.isNull()) return nullptr;
+    const nrbf::ObjectArray* a = v.objectArray();
+    if (!a || a->elementType().kind != nrbf::BinaryType::Object) wrong(v, what, "Object[]");
+    // An array the tree holds in several places is converted once and stays shared; without
+    // that a file of arrays that each hold the next twice would take 2^depth copies.
+    const bool shared = v.useCount() > 1;
+    if (shared) {
+        if (auto it = shared_.find(v.identity()); it != shared_.end()) {
+            return it->second.asArray();
+        }
+    }
+    auto out = std::make_shared<plat::ValueArray>();
+    out->reserve(a->items.size());
+    for (const nrbf::Value& item : a->items)
+        out->push_back(element(item, what));
+    if (shared) shared_.emplace(v.identity(), plat::Value(out));
+    return out;
+}
+
+plat::Value GraphReader::element(const nrbf::Value& v, std::string_view what) {
+    auto dropped = [&] {
+        warn("a " + describe(v) + " in " + std::string(what) + " reads as null");
+        return plat::Value();
+    };
+    switch (v.kind()) {
+        case nrbf::Kind::Null:
+            return {};
+        case nrbf::Kind::Primitive: {
+            const nrbf::Primitive& p = *v.primitive();
+            switch (p.type) {
+                case nrbf::PrimitiveType::Boolean:
+                    return plat::Value(p.asBool());
+                case nrbf::PrimitiveType::Byte:
+                    return plat::Value::byte(p.asByte());
+                case nrbf::PrimitiveType::Int32:
+                    return plat::Value(p.asInt32());
+                case nrbf::PrimitiveType::Single:
+                    return plat::Value(p.asSingle());
+                default:
+                    return dropped();
+            }
+        }
+        case nrbf::Kind::String:
+            return plat::Value(copy(*v.string()));
+        case nrbf::Kind::Class:
+            if (const nrbf::ClassObject* o = v.object();
+                o && o->layout &&
+                (o->layout == format_.vector3 || *o->layout == *format_.vector3)) {
+                return plat::Value(vector3(v, what));
+            }
+            return dropped();
+        case nrbf::Kind::PrimitiveArray:
+            if (v.primitiveArray()->elementType() == nrbf::PrimitiveType::Int32) {
+                return plat::Value(intArray(v, what));
+            }
+            return dropped();
+        case nrbf::Kind::StringArray: {
+            const bool shared = v.useCount() > 1;
+            if (shared) {
+                if (auto it = shared_.find(v.identity()); it != shared_.end()) return it->second;
+            }
+            auto out = std::make_shared<plat::StringArray>();
+            bool nulls = false;
+            for (const nrbf::StringRef& s : v.stringArray()->items) {
+                out->push_back(s ? copy(*s) : std::string());
+                nulls = nulls || !s;
+            }
+            if (nulls)
+                warn("null strings in a string array in " + std::string(what) + " read as \"\"");
+            plat::Value value(out);
+            if (shared) shared_.emplace(v.identity(), value);
+            return value;
+        }
+        case nrbf::Kind::ObjectArray:
+            if (v.objectArray()->elementType().kind == nrbf::BinaryType::Object) {
+                return plat::Value(objectArray(v, what));
+            }
+            return dropped();
+    }
+    return dropped();
+}

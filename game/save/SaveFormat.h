@@ -1,0 +1,210 @@
+#pragma once
+// The format of the save files: the classes a file may hold, under the fixed class, member and
+// library names that files record, and the two halves of every conversion between a record and
+// the value tree of its file (GraphWriter builds a tree, GraphReader takes one apart).
+//
+// Files written by one build must be read by the next, and by the reader here: the writer side
+// refuses anything the reader would refuse (nesting, array and string sizes), so a save that
+// succeeds is always loadable.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/value.h"
+#include "platform/nrbf/reader.h"
+#include "platform/nrbf/value.h"
+#include "platform/nrbf/writer.h"
+
+// A string array whose elements may be null, as the files hold them.
+using NullableStringArray = std::vector<std::optional<std::string>>;
+
+// A graph that does not have the shape of its record, or a record that cannot be written.
+class SaveFormatError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+class SaveFormat {
+  public:
+    static constexpr const char* kLibrary =
+        "GameData, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+
+    // The one instance (immutable once made).
+    static const SaveFormat& get();
+
+    plat::nrbf::LayoutRef vector3;      // struct `Vector3`: x, y, z
+    plat::nrbf::LayoutRef serverData;   // `ServerSaveData`
+    plat::nrbf::LayoutRef profile;      // `PlayerProfile`
+    plat::nrbf::LayoutRef profileList;  // the runtime's list of `PlayerProfile`
+    plat::nrbf::LayoutRef saveData;     // `SaveData`
+    plat::nrbf::LayoutRef account;      // `PlayerAccountData`
+    plat::nrbf::LayoutRef cosmetics;    // `cosmetics.CosmeticsData`
+    plat::nrbf::Schema schema;          // exactly the classes above
+    plat::nrbf::Limits limits;          // 64 MiB file, 1,048,576 entries, 1 MiB strings, depth 32
+
+    // Bytes to a tree of these classes only.
+    plat::nrbf::ReadResult read(std::span<const uint8_t> bytes) const;
+    // A tree to bytes, refused when the file would exceed the file limit.
+    plat::nrbf::WriteResult write(const plat::nrbf::Value& root) const;
+
+    // Levels of nested arrays a profile's array members may hold: a profile sits four levels
+    // down a world's graph (the world, the list, its backing array, the profile).
+    int profileArrayLevels() const { return int(limits.maxDepth) - 4; }
+
+    SaveFormat(const SaveFormat&) = delete;
+    SaveFormat& operator=(const SaveFormat&) = delete;
+
+  private:
+    SaveFormat();
+};
+
+// Builds the tree of one file. Equal strings become one string object (the same item
+// definition is one catalogue entry, however many records name it), and an array that the
+// records share stays one array.
+class GraphWriter {
+  public:
+    explicit GraphWriter(const SaveFormat& format = SaveFormat::get()) : format_(format) {}
+
+    const SaveFormat& format() const { return format_; }
+
+    plat::nrbf::Value string(const std::string& text);
+    plat::nrbf::Value string(const std::optional<std::string>& text);
+    plat::nrbf::Value vector3(const glm::vec3& v);
+    plat::nrbf::Value intArray(const std::shared_ptr<plat::IntArray>& array);
+    plat::nrbf::Value stringArray(const std::shared_ptr<NullableStringArray>& array);
+    // An array of game values (item records and their state), holding arrays at most `levels`
+    // deep counting itself.
+    plat::nrbf::Value objectArray(const std::shared_ptr<plat::ValueArray>& array, int levels);
+    // The runtime's list of profiles with its backing array of `capacity` entries.
+    plat::nrbf::Value profileList(std::vector<plat::nrbf::Value> items, int capacity, int version);
+
+  private:
+    struct Shared {
+        plat::nrbf::Value value;
+        int height;
+    };
+    plat::nrbf::Value element(const plat::Value& v, int levels, int& height);
+    plat::nrbf::Value array(const std::shared_ptr<plat::ValueArray>& array, long otherOwners,
+                            int levels, int& height);
+    void entries(size_t count);
+
+    const SaveFormat& format_;
+    std::unordered_map<std::string_view, plat::nrbf::StringRef> strings_;
+    std::unordered_map<const void*, Shared> shared_;
+    size_t entries_ = 0;
+};
+
+// Takes the tree of one file apart into records. What does not fit its record throws a
+// SaveFormatError; what can be dropped (a value of a kind no record holds) is dropped with a
+// warning. An array or string that the tree shares is converted once, and the strings copied
+// out of a file are bounded in all, so no file makes the conversion blow up.
+class GraphReader {
+  public:
+    explicit GraphReader(const SaveFormat& format = SaveFormat::get()) : format_(format) {}
+
+    const SaveFormat& format() const { return format_; }
+
+    // The instance of `layout` that v holds; throws naming `what` for anything else. The
+    // second form gives nullptr for a null.
+    const plat::nrbf::ClassObject& object(const plat::nrbf::Value& v,
+                                          const plat::nrbf::LayoutRef& layout,
+                                          std::string_view what);
+    const plat::nrbf::ClassObject* objectOrNull(const plat::nrbf::Value& v,
+                                                const plat::nrbf::LayoutRef& layout,
+                                                std::string_view what);
+
+    bool boolean(const plat::nrbf::Value& v, std::string_view what);
+    int32_t int32(const plat::nrbf::Value& v, std::string_view what);
+    float single(const plat::nrbf::Value& v, std::string_view what);
+    std::optional<std::string> string(const plat::nrbf::Value& v, std::string_view what);
+    glm::vec3 vector3(const plat::nrbf::Value& v, std::string_view what);
+    std::shared_ptr<plat::IntArray> intArray(const plat::nrbf::Value& v, std::string_view what);
+    std::shared_ptr<NullableStringArray> stringArray(const plat::nrbf::Value& v,
+                                                     std::string_view what);
+    std::shared_ptr<plat::ValueArray> objectArray(const plat::nrbf::Value& v,
+                                                  std::string_view what);
+
+    // Collected for the caller's log (at most a screenful; the rest are counted).
+    void warn(std::string message);
+    std::vector<std::string> takeWarnings();
+
+  private:
+    plat::Value element(const plat::nrbf::Value& v, std::string_view what);
+    std::string copy(const std::string& text);
+    [[noreturn]] void wrong(const plat::nrbf::Value& v, std::string_view what,
+                            std::string_view expected);
+
+    const SaveFormat& format_;
+    std::unordered_map<const void*, plat::Value> shared_;
+    size_t stringBytes_ = 0;
+    std::vector<std::string> warnings_;
+    size_t unlisted_ = 0;
+};
+
+// One record encoded as the bytes of its file.
+struct Encoded {
+    std::vector<uint8_t> bytes;
+    std::string error;  // empty on success
+    bool ok() const { return error.empty(); }
+};
+
+// One record decoded from the bytes of its file.
+template <class Record>
+struct Decoded {
+    std::shared_ptr<Record> record;  // null on error
+    std::string error;               // empty on success
+    std::vector<std::string> warnings;
+    bool ok() const { return error.empty(); }
+};
+
+// Record: `plat::nrbf::Value toGraph(GraphWriter&) const`.
+template <class Record>
+Encoded encodeRecord(const Record& record, const SaveFormat& format = SaveFormat::get()) {
+    Encoded result;
+    try {
+        GraphWriter out(format);
+        plat::nrbf::WriteResult w = format.write(record.toGraph(out));
+        result.bytes = std::move(w.bytes);
+        result.error = std::move(w.error);
+    } catch (const SaveFormatError& e) {
+        result.error = e.what();
+    } catch (const std::bad_alloc&) {
+        result.error = "out of memory while encoding";
+    }
+    return result;
+}
+
+// Record: `static std::shared_ptr<Record> fromGraph(const plat::nrbf::Value&, GraphReader&)`,
+// which refuses a root of another class.
+template <class Record>
+Decoded<Record> decodeRecord(std::span<const uint8_t> bytes,
+                             const SaveFormat& format = SaveFormat::get()) {
+    Decoded<Record> result;
+    plat::nrbf::ReadResult r = format.read(bytes);
+    if (!r.ok()) {
+        result.error = std::move(r.error);
+        return result;
+    }
+    try {
+        GraphReader in(format);
+        for (auto& w : r.warnings)
+            in.warn(std::move(w));
+        result.record = Record::fromGraph(r.root, in);
+        result.warnings = in.takeWarnings();
+    } catch (const SaveFormatError& e) {
+        result.error = e.what();
+    } catch (const std::bad_alloc&) {
+        result.error = "out of memory while decoding";
+    }
+    if (!result.ok()) result.record.reset();
+    return result;
+}
