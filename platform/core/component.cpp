@@ -6,8 +6,10 @@
 #include <memory>
 #include <typeinfo>
 
+#include "platform/core/device.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/registry.h"
 
 namespace plat {
 
@@ -31,7 +33,18 @@ bool Component::isActiveAndEnabled() const {
     return enabled_ && gameObject_->activeInHierarchy() && !destroyPending();
 }
 
+const ComponentType* Component::registeredType() const {
+    if (!gameObject_) return nullptr;
+    return engine().device().registry().component(std::type_index(typeid(*this)));
+}
+
+int Component::creationPriority() const {
+    const ComponentType* type = registeredType();
+    return type ? type->priority : 0;
+}
+
 std::string Component::typeName() const {
+    if (const ComponentType* type = registeredType()) return type->name;
     const char* mangled = typeid(*this).name();
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> demangled(

@@ -20,6 +20,7 @@ namespace plat {
 class GameObject;
 class Transform;
 class Engine;
+struct ComponentType;
 
 class Component : public Object {
 public:
@@ -36,8 +37,11 @@ public:
 
     // The registered type name where there is one, else the C++ type name.
     virtual std::string typeName() const;
-    // Components with a lower priority wake before others made in the same load.
-    virtual int creationPriority() const { return 0; }
+    // Components with a lower priority wake before others made in the same load; by default
+    // the registered type's priority (0 for unregistered types).
+    virtual int creationPriority() const;
+    // The device registry's entry for this component's type (null when unregistered).
+    const ComponentType* registeredType() const;
     // "ObjectName/TypeName", for logs.
     std::string describe() const;
 

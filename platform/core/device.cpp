@@ -6,6 +6,7 @@
 #include "platform/core/component.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/registry.h"
 
 namespace plat {
 
@@ -32,7 +33,12 @@ Device::Device(DeviceOptions options)
     if (!prefs_->loadWarning().empty()) {
         log_.write(LogKind::Warning, prefs_->loadWarning(), "Preferences");
     }
+    registry_ = std::make_shared<const Registry>();
     engine_ = std::make_unique<Engine>(*this, time_);
+}
+
+void Device::setRegistry(std::shared_ptr<const Registry> registry) {
+    registry_ = registry ? std::move(registry) : std::make_shared<const Registry>();
 }
 
 Device::~Device() {

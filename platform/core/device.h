@@ -25,6 +25,7 @@ namespace plat {
 class Engine;
 class GameObject;
 class Object;
+class Registry;
 
 struct DeviceOptions {
     std::string name = "device";
@@ -78,6 +79,13 @@ public:
     // Application focus gained or lost: every active component hears it at once.
     void setApplicationFocus(bool focused);
     bool applicationFocused() const { return focused_; }
+
+    // The component types and asset kinds this device's loaders and bindings know (an empty
+    // registry until one is given). The registry is immutable and may be shared by devices;
+    // give it before loading anything.
+    void setRegistry(std::shared_ptr<const Registry> registry);
+    const Registry& registry() const { return *registry_; }
+    std::shared_ptr<const Registry> sharedRegistry() const { return registry_; }
 
     void addSystem(FrameSystem* system) { systems_.push_back(system); }
     void removeSystem(FrameSystem* system) { std::erase(systems_, system); }
@@ -176,6 +184,7 @@ private:
     std::unique_ptr<DataFolder> data_;
     std::unique_ptr<Preferences> prefs_;
     std::unordered_map<const void*, std::unique_ptr<SlotBase>> locals_;
+    std::shared_ptr<const Registry> registry_;
     std::unique_ptr<Engine> engine_;
     std::unordered_map<std::type_index, std::unique_ptr<SlotBase>> subsystems_;
     std::vector<std::type_index> subsystemOrder_;

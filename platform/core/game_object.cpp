@@ -1,7 +1,9 @@
 #include "platform/core/game_object.h"
 
+#include "platform/core/device.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/registry.h"
 
 namespace plat {
 
@@ -96,6 +98,16 @@ GameObject* GameObject::findChild(std::string_view path) const {
         path.remove_prefix(slash + 1);
     }
     return const_cast<GameObject*>(at);
+}
+
+Component* GameObject::getComponent(std::string_view typeName) const {
+    const Registry& registry = engine_.device().registry();
+    for (auto& c : components_) {
+        if (c->destroyPending()) continue;
+        const ComponentType* type = registry.component(std::type_index(typeid(*c)));
+        if (type ? type->is(typeName) : c->typeName() == typeName) return c.get();
+    }
+    return nullptr;
 }
 
 void GameObject::adoptComponent(std::unique_ptr<Component> component) {

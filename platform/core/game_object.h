@@ -71,6 +71,9 @@ public:
         }
         return nullptr;
     }
+    // By registered type name, a base type's name or an interface name (unregistered types
+    // by their C++ name).
+    Component* getComponent(std::string_view typeName) const;
     template <class T>
     std::vector<T*> getComponents() const {
         std::vector<T*> out;

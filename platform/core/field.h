@@ -1,0 +1,241 @@
+#pragma once
+// Authored fields: the kinds of value a scene, prefab or asset file may give a field, the
+// description of a field's type that the loader checks a file against, and the traits that
+// derive that description from a registered member's C++ type.
+//
+//   C++ member type              kind       JSON
+//   bool                         Bool       true
+//   any integer type             Int        3 (range-checked against the C++ type)
+//   float, double                Float      2.5 or 2
+//   std::string                  String     "text"
+//   glm::vec2, glm::vec3         Vector2/3  [x, y] / [x, y, z]
+//   Color                        Color      [r, g, b] or [r, g, b, a] or "#RRGGBB" / "#RRGGBBAA"
+//   LayerMask                    LayerMask  ["Player", "Zombie"] or 1536
+//   an enum with enumNames(E)    Enum       "Fast" (by name)
+//   std::vector<U>               List       [u, u, ...]
+//   std::shared_ptr<A> (A: Asset) Asset     an id (looked up in A's folder) or {"folder": "Items",
+//   "id": 3} Ref<GameObject>              Object     "Path/From/Root" or an authored id; null
+//   Ref<T> (T: component/interface) Component  a path or id (the first T there), or
+//                                          {"object": path-or-id, "component": "TypeName"}; null
+//   WidgetBindings               Bindings   {"click": [binding, ...], ...} (see binding.h)
+//
+// An enum names its values through a function found by argument-dependent lookup:
+//   enum class Mode { Slow, Fast };
+//   inline plat::EnumNames enumNames(Mode) { return {{"Slow", 0}, {"Fast", 1}}; }
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/asset.h"
+#include "platform/core/binding.h"
+#include "platform/core/color.h"
+#include "platform/core/game_object.h"
+#include "platform/core/layers.h"
+#include "platform/core/ref.h"
+
+namespace plat {
+
+enum class FieldKind : uint8_t {
+    Bool,
+    Int,
+    Float,
+    String,
+    Vector2,
+    Vector3,
+    Color,
+    LayerMask,
+    Enum,
+    List,
+    Asset,
+    Object,
+    Component,
+    Bindings,
+};
+
+using EnumNames = std::vector<std::pair<std::string, int64_t>>;
+
+struct FieldType {
+    FieldType() = default;
+    FieldType(FieldKind k) : kind(k) {}
+
+    FieldKind kind = FieldKind::Bool;
+    std::shared_ptr<const FieldType> element;    // List: the element type
+    std::shared_ptr<const EnumNames> enumNames;  // Enum: the authored names and their values
+    int64_t min = 0;                             // Int: the C++ type's range
+    int64_t max = 0;
+    // Asset: the asset class (Asset itself: any kind). Component: the class or interface.
+    std::type_index target = typeid(void);
+    // Component: the first component of the C++ type on an object, and whether a component
+    // found by its registered name is of the C++ type.
+    std::function<Component*(const GameObject&)> findComponent;
+    std::function<bool(Component&)> accepts;
+
+    // For messages: "a number", "a list of integers", ...
+    std::string describe() const;
+};
+
+// A value read from a file, of the alternative that the field's kind names (Enum as its
+// int64_t value, Int as int64_t; null references as null Refs and pointers).
+struct FieldValue {
+    using List = std::vector<FieldValue>;
+    std::variant<std::monostate, bool, int64_t, float, std::string, glm::vec2, glm::vec3, Color,
+                 LayerMask, List, std::shared_ptr<Asset>, Ref<GameObject>, Ref<Component>,
+                 WidgetBindings>
+        data;
+};
+
+namespace detail {
+template <class A>
+A fieldAs(const FieldValue& v) {
+    auto p = std::get_if<A>(&v.data);
+    return p ? *p : A{};
+}
+}  // namespace detail
+
+template <class T>
+struct FieldTraits {
+    static_assert(sizeof(T) == 0, "this C++ type cannot be an authored field (see field.h)");
+};
+
+template <>
+struct FieldTraits<bool> {
+    static FieldType type() { return {FieldKind::Bool}; }
+    static bool get(const FieldValue& v) { return detail::fieldAs<bool>(v); }
+};
+
+template <class T>
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) struct FieldTraits<T> {
+    static FieldType type() {
+        FieldType t{FieldKind::Int};
+        t.min = static_cast<int64_t>(std::numeric_limits<T>::min());
+        t.max = std::numeric_limits<T>::max() > static_cast<uint64_t>(INT64_MAX)
+                    ? INT64_MAX
+                    : static_cast<int64_t>(std::numeric_limits<T>::max());
+        return t;
+    }
+    static T get(const FieldValue& v) { return static_cast<T>(detail::fieldAs<int64_t>(v)); }
+};
+
+template <class T>
+requires std::is_floating_point_v<T>
+struct FieldTraits<T> {
+    static FieldType type() { return {FieldKind::Float}; }
+    static T get(const FieldValue& v) { return static_cast<T>(detail::fieldAs<float>(v)); }
+};
+
+template <>
+struct FieldTraits<std::string> {
+    static FieldType type() { return {FieldKind::String}; }
+    static std::string get(const FieldValue& v) { return detail::fieldAs<std::string>(v); }
+};
+
+template <>
+struct FieldTraits<glm::vec2> {
+    static FieldType type() { return {FieldKind::Vector2}; }
+    static glm::vec2 get(const FieldValue& v) { return detail::fieldAs<glm::vec2>(v); }
+};
+
+template <>
+struct FieldTraits<glm::vec3> {
+    static FieldType type() { return {FieldKind::Vector3}; }
+    static glm::vec3 get(const FieldValue& v) { return detail::fieldAs<glm::vec3>(v); }
+};
+
+template <>
+struct FieldTraits<Color> {
+    static FieldType type() { return {FieldKind::Color}; }
+    static Color get(const FieldValue& v) { return detail::fieldAs<Color>(v); }
+};
+
+template <>
+struct FieldTraits<LayerMask> {
+    static FieldType type() { return {FieldKind::LayerMask}; }
+    static LayerMask get(const FieldValue& v) { return detail::fieldAs<LayerMask>(v); }
+};
+
+template <class E>
+requires std::is_enum_v<E>
+struct FieldTraits<E> {
+    static FieldType type() {
+        static_assert(
+            requires {
+                { enumNames(E{}) } -> std::convertible_to<EnumNames>;
+            },
+            "declare `plat::EnumNames enumNames(E)` next to the enum");
+        FieldType t{FieldKind::Enum};
+        t.enumNames = std::make_shared<const EnumNames>(enumNames(E{}));
+        return t;
+    }
+    static E get(const FieldValue& v) { return static_cast<E>(detail::fieldAs<int64_t>(v)); }
+};
+
+template <class U>
+struct FieldTraits<std::vector<U>> {
+    static FieldType type() {
+        FieldType t{FieldKind::List};
+        t.element = std::make_shared<const FieldType>(FieldTraits<U>::type());
+        return t;
+    }
+    static std::vector<U> get(const FieldValue& v) {
+        std::vector<U> out;
+        if (auto list = std::get_if<FieldValue::List>(&v.data)) {
+            out.reserve(list->size());
+            for (const FieldValue& e : *list)
+                out.push_back(FieldTraits<U>::get(e));
+        }
+        return out;
+    }
+};
+
+template <class A>
+requires std::is_base_of_v<Asset, A>
+struct FieldTraits<std::shared_ptr<A>> {
+    static FieldType type() {
+        FieldType t{FieldKind::Asset};
+        t.target = typeid(A);
+        return t;
+    }
+    static std::shared_ptr<A> get(const FieldValue& v) {
+        return std::dynamic_pointer_cast<A>(detail::fieldAs<std::shared_ptr<Asset>>(v));
+    }
+};
+
+template <>
+struct FieldTraits<Ref<GameObject>> {
+    static FieldType type() { return {FieldKind::Object}; }
+    static Ref<GameObject> get(const FieldValue& v) { return detail::fieldAs<Ref<GameObject>>(v); }
+};
+
+template <class T>
+struct FieldTraits<Ref<T>> {
+    static FieldType type() {
+        FieldType t{FieldKind::Component};
+        t.target = typeid(T);
+        t.findComponent = [](const GameObject& o) -> Component* {
+            return dynamic_cast<Component*>(o.getComponent<T>());
+        };
+        t.accepts = [](Component& c) { return dynamic_cast<T*>(&c) != nullptr; };
+        return t;
+    }
+    static Ref<T> get(const FieldValue& v) {
+        return detail::fieldAs<Ref<Component>>(v).template as<T>();
+    }
+};
+
+template <>
+struct FieldTraits<WidgetBindings> {
+    static FieldType type() { return {FieldKind::Bindings}; }
+    static WidgetBindings get(const FieldValue& v) { return detail::fieldAs<WidgetBindings>(v); }
+};
+
+}  // namespace plat
