@@ -6,14 +6,14 @@
 
 namespace plat::media {
 
-const AnimationClip* Animation::find(std::string_view clip) const {
+const AnimationClip* Animation::find(const std::string& clip) const {
     for (const auto& c : clips) {
         if (c.name == clip) return &c;
     }
     return nullptr;
 }
 
-bool Animation::play(std::string_view clip) {
+bool Animation::play(const std::string& clip) {
     if (!find(clip)) {
         plat::logWarning("Animation on \"" + gameObject().name() + "\": no clip \"" +
                          std::string(clip) + "\"");
@@ -29,7 +29,7 @@ bool Animation::play() {
     return !clips.empty() && play(clips.front().name);
 }
 
-void Animation::rewind(std::string_view clip) {
+void Animation::rewind(const std::string& clip) {
     if (playing_ == clip) time_ = 0.0f;
 }
 
@@ -42,7 +42,7 @@ bool Animation::isPlaying() const {
     return c && (c->loop || time_ < c->length);
 }
 
-bool Animation::isPlaying(std::string_view clip) const {
+bool Animation::isPlaying(const std::string& clip) const {
     return playing_ == clip && isPlaying();
 }
 

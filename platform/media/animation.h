@@ -3,7 +3,6 @@
 // interface effects such as a hit marker.
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -21,14 +20,14 @@ class Animation : public plat::Component {
 
     // Plays a clip from where it stands (from the start when it is not playing). False, with
     // a warning, when there is no such clip.
-    bool play(std::string_view clip);
+    bool play(const std::string& clip);
     bool play();  // the first clip
     // Puts a clip back to its start without stopping it.
-    void rewind(std::string_view clip);
+    void rewind(const std::string& clip);
     void stop();
 
     bool isPlaying() const;
-    bool isPlaying(std::string_view clip) const;
+    bool isPlaying(const std::string& clip) const;
     std::string playingClip() const { return isPlaying() ? playing_ : std::string(); }
     float time() const { return time_; }
 
@@ -39,7 +38,7 @@ class Animation : public plat::Component {
     void update() override;
 
   private:
-    const AnimationClip* find(std::string_view clip) const;
+    const AnimationClip* find(const std::string& clip) const;
 
     std::string playing_;
     float time_ = 0.0f;

@@ -63,12 +63,12 @@ const std::vector<AnimatorParameter>& Animator::parameters() const {
     return def ? def->parameters : noParameters();
 }
 
-bool Animator::hasParameter(std::string_view name) const {
+bool Animator::hasParameter(const std::string& name) const {
     const AnimatorController* def = definition();
     return def && def->parameterIndex(name) >= 0;
 }
 
-int Animator::lookup(std::string_view name, AnimatorParameterType type,
+int Animator::lookup(const std::string& name, AnimatorParameterType type,
                      const char* operation) const {
     const AnimatorController* def = definition();
     int index = def ? def->parameterIndex(name) : -1;
@@ -91,52 +91,52 @@ int Animator::lookup(std::string_view name, AnimatorParameterType type,
     return index;
 }
 
-void Animator::setFloat(std::string_view name, float value) {
+void Animator::setFloat(const std::string& name, float value) {
     int i = lookup(name, AnimatorParameterType::Float, "setFloat");
     if (i < 0 || !std::isfinite(value)) return;
     values_[i].f = value;
     journal_.add({AnimatorRecord::Kind::SetFloat, std::string(name), -1, value});
 }
 
-void Animator::setInteger(std::string_view name, int value) {
+void Animator::setInteger(const std::string& name, int value) {
     int i = lookup(name, AnimatorParameterType::Int, "setInteger");
     if (i < 0) return;
     values_[i].i = value;
     journal_.add({AnimatorRecord::Kind::SetInt, std::string(name), -1, value});
 }
 
-void Animator::setBool(std::string_view name, bool value) {
+void Animator::setBool(const std::string& name, bool value) {
     int i = lookup(name, AnimatorParameterType::Bool, "setBool");
     if (i < 0) return;
     values_[i].b = value;
     journal_.add({AnimatorRecord::Kind::SetBool, std::string(name), -1, value});
 }
 
-void Animator::setTrigger(std::string_view name) {
+void Animator::setTrigger(const std::string& name) {
     int i = lookup(name, AnimatorParameterType::Trigger, "setTrigger");
     if (i < 0) return;
     values_[i].b = true;
     journal_.add({AnimatorRecord::Kind::SetTrigger, std::string(name), -1, true});
 }
 
-void Animator::resetTrigger(std::string_view name) {
+void Animator::resetTrigger(const std::string& name) {
     int i = lookup(name, AnimatorParameterType::Trigger, "resetTrigger");
     if (i < 0) return;
     values_[i].b = false;
     journal_.add({AnimatorRecord::Kind::ResetTrigger, std::string(name), -1, false});
 }
 
-float Animator::getFloat(std::string_view name) const {
+float Animator::getFloat(const std::string& name) const {
     int i = lookup(name, AnimatorParameterType::Float, "getFloat");
     return i < 0 ? 0.0f : values_[i].f;
 }
 
-int Animator::getInteger(std::string_view name) const {
+int Animator::getInteger(const std::string& name) const {
     int i = lookup(name, AnimatorParameterType::Int, "getInteger");
     return i < 0 ? 0 : values_[i].i;
 }
 
-bool Animator::getBool(std::string_view name) const {
+bool Animator::getBool(const std::string& name) const {
     int i = lookup(name, AnimatorParameterType::Bool, "getBool");
     return i < 0 ? false : values_[i].b;
 }
@@ -147,7 +147,7 @@ void Animator::enter(int layer, const AnimatorState& state, float time, Animator
     journal_.add({kind, state.name, layer, {}});
 }
 
-void Animator::play(std::string_view state, int layer, std::optional<float> normalizedTime) {
+void Animator::play(const std::string& state, int layer, std::optional<float> normalizedTime) {
     const AnimatorController* def = definition();
     std::string who = gameObject().name();
     if (!def) {
@@ -185,7 +185,7 @@ std::string Animator::layerName(int layer) const {
     return def->layers[layer].name;
 }
 
-int Animator::layerIndex(std::string_view name) const {
+int Animator::layerIndex(const std::string& name) const {
     const AnimatorController* def = definition();
     return def ? def->layerIndex(name) : -1;
 }
@@ -205,7 +205,7 @@ std::string Animator::currentState(int layer) const {
     return layers_[layer].state->name;
 }
 
-bool Animator::isInState(std::string_view state, int layer) const {
+bool Animator::isInState(const std::string& state, int layer) const {
     return !state.empty() && currentState(layer) == state;
 }
 

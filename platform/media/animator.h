@@ -52,31 +52,31 @@ class Animator : public plat::Component {
     // Parameters, in the controller's order.
     const std::vector<AnimatorParameter>& parameters() const;
     int parameterCount() const { return static_cast<int>(parameters().size()); }
-    bool hasParameter(std::string_view name) const;
+    bool hasParameter(const std::string& name) const;
 
-    void setFloat(std::string_view name, float value);
-    void setInteger(std::string_view name, int value);
-    void setBool(std::string_view name, bool value);
-    void setTrigger(std::string_view name);
-    void resetTrigger(std::string_view name);
-    float getFloat(std::string_view name) const;
-    int getInteger(std::string_view name) const;
-    bool getBool(std::string_view name) const;  // also reads a trigger's state
+    void setFloat(const std::string& name, float value);
+    void setInteger(const std::string& name, int value);
+    void setBool(const std::string& name, bool value);
+    void setTrigger(const std::string& name);
+    void resetTrigger(const std::string& name);
+    float getFloat(const std::string& name) const;
+    int getInteger(const std::string& name) const;
+    bool getBool(const std::string& name) const;  // also reads a trigger's state
 
     // Plays a state on a layer (-1: the first layer that has it). Unknown: warning, no change.
-    void play(std::string_view state, int layer = -1,
+    void play(const std::string& state, int layer = -1,
               std::optional<float> normalizedTime = std::nullopt);
 
     int layerCount() const;
     std::string layerName(int layer) const;
-    int layerIndex(std::string_view name) const;
+    int layerIndex(const std::string& name) const;
     // The base layer always weighs 1.
     float layerWeight(int layer) const;
     void setLayerWeight(int layer, float weight);
 
     // Empty when the layer does not exist or has no states.
     std::string currentState(int layer = 0) const;
-    bool isInState(std::string_view state, int layer = 0) const;
+    bool isInState(const std::string& state, int layer = 0) const;
     // The clip the current state plays (after overrides); null when none.
     const AnimationClip* currentClip(int layer = 0) const;
     // Time in the current state as a fraction of its clip (may exceed 1).
@@ -108,7 +108,7 @@ class Animator : public plat::Component {
     };
 
     const AnimatorController* definition() const;
-    int lookup(std::string_view name, AnimatorParameterType type, const char* operation) const;
+    int lookup(const std::string& name, AnimatorParameterType type, const char* operation) const;
     void enter(int layer, const AnimatorState& state, float time, AnimatorRecord::Kind kind);
     bool conditionsHold(const AnimatorTransition& t) const;
     void consumeTriggers(const AnimatorTransition& t);

@@ -4,12 +4,12 @@
 
 namespace plat::ui {
 
-void Toggle::setGroup(ToggleGroup* group) {
+void Toggle::setGroup(plat::Ref<ToggleGroup> group) {
     if (ToggleGroup* old = group_.get()) old->remove(this);
     group_ = group;
-    if (group) {
-        group->add(this);
-        if (isOn_) group->toggleOn(this, true);
+    if (ToggleGroup* g = group.get()) {
+        g->add(this);
+        if (isOn_) g->toggleOn(this, true);
     }
 }
 

@@ -24,7 +24,7 @@ class Toggle : public Selectable, public PointerClickHandler {
     void setIsOnWithoutNotify(bool on) { set(on, false); }
 
     ToggleGroup* group() const { return group_.get(); }
-    void setGroup(ToggleGroup* group);
+    void setGroup(plat::Ref<ToggleGroup> group);
 
     void onPointerClick(PointerEventData&) override {
         if (isInteractable()) setIsOn(!isOn_);
