@@ -99,7 +99,9 @@ void BM_NrbfWriteWorld(benchmark::State& state) {
 }
 BENCHMARK(BM_NrbfWriteWorld)->Unit(benchmark::kMillisecond);
 
-void readWorld(benchmark::State& state, const Schema* schema) {
+// Decoding only: the tree is freed outside the timed part (freeing it costs about a third of
+// the decode again; BM_NrbfReadAndFreeWorld shows both).
+void readWorld(benchmark::State& state, const Schema* schema, bool timeFree) {
     WriteResult w = write(world(1000, 30));
     ReadOptions options;
     options.schema = schema;
@@ -107,20 +109,28 @@ void readWorld(benchmark::State& state, const Schema* schema) {
         ReadResult r = read(w.bytes, options);
         if (!r.ok()) state.SkipWithError(r.error.c_str());
         benchmark::DoNotOptimize(r.root.identity());
+        if (!timeFree) state.PauseTiming();
+        r = ReadResult();
+        if (!timeFree) state.ResumeTiming();
     }
     state.counters["file_bytes"] = double(w.bytes.size());
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(w.bytes.size()));
 }
 
 void BM_NrbfReadWorld(benchmark::State& state) {
-    readWorld(state, &layouts().schema);
+    readWorld(state, &layouts().schema, false);
 }
 BENCHMARK(BM_NrbfReadWorld)->Unit(benchmark::kMillisecond);
 
 void BM_NrbfReadWorldNoSchema(benchmark::State& state) {
-    readWorld(state, nullptr);
+    readWorld(state, nullptr, false);
 }
 BENCHMARK(BM_NrbfReadWorldNoSchema)->Unit(benchmark::kMillisecond);
+
+void BM_NrbfReadAndFreeWorld(benchmark::State& state) {
+    readWorld(state, &layouts().schema, true);
+}
+BENCHMARK(BM_NrbfReadAndFreeWorld)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

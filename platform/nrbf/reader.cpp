@@ -4,6 +4,7 @@
 #include <deque>
 #include <new>
 
+#include "platform/nrbf/arena.h"
 #include "platform/nrbf/id_map.h"
 #include "platform/nrbf/wire.h"
 
@@ -103,7 +104,8 @@ class Parser {
   public:
     Parser(std::span<const uint8_t> bytes, const ReadOptions& options,
            std::vector<std::string>& warnings)
-        : begin_(bytes.data()),
+        : hold_{Arena::create(bytes.size() * 8)},
+          begin_(bytes.data()),
           p_(bytes.data()),
           end_(bytes.data() + bytes.size()),
           limits_(options.limits),
@@ -209,6 +211,11 @@ class Parser {
     };
 
     // ---- bytes ----
+
+    template <class T, class... Args>
+    std::shared_ptr<T> make(Args&&... args) {
+        return std::allocate_shared<T>(ArenaAllocator<T>(hold_.arena), std::forward<Args>(args)...);
+    }
 
     [[noreturn]] void fail(std::string message) const {
         throw Failure{std::move(message), offset()};
@@ -390,7 +397,8 @@ class Parser {
         switch (code) {
             case kBinaryObjectString: {
                 int32_t id = i32();
-                Value v(makeString(std::string(text())));
+                std::string_view t = text();
+                Value v(make<std::string>(t.data(), t.size()));
                 return {std::move(v), registerObject(id, Kind::String, off, parent)};
             }
             case kClassWithId:
@@ -569,7 +577,7 @@ class Parser {
         const ClassMeta& meta = metas_[metaIndex];  // a deque: stays put as metas_ grows
         const ClassLayout& layout = *meta.layout;
 
-        auto object = std::make_shared<ClassObject>();
+        auto object = make<ClassObject>();
         object->layout = meta.layout;
         object->values.resize(layout.members.size());
         for (uint32_t q : meta.missing)
@@ -615,7 +623,7 @@ class Parser {
                             uint32_t parent) {
         size_t bytes = size_t(length) * primitiveSize(type);
         need(bytes);  // before allocating anything
-        auto array = std::make_shared<PrimitiveArray>(type, length);
+        auto array = make<PrimitiveArray>(type, length);
         std::visit(
             [&](auto& v) {
                 using T = typename std::decay_t<decltype(v)>::value_type;
@@ -687,7 +695,7 @@ class Parser {
     }
 
     Read readStringArray(int32_t id, uint32_t n, size_t off, uint32_t depth, uint32_t parent) {
-        auto array = std::make_shared<StringArray>();
+        auto array = make<StringArray>();
         // Each element takes at least one byte, so reserve no more than what is left.
         array->items.reserve(std::min<size_t>(n, left()));
         StringArray* raw = array.get();
@@ -710,25 +718,58 @@ class Parser {
 
     Read readObjectArray(int32_t id, uint32_t n, TypeInfo* element, size_t off, uint32_t depth,
                          uint32_t parent) {
-        auto array = std::make_shared<ObjectArray>();
+        auto array = make<ObjectArray>();
         if (element) array->setElementType(std::move(*element));
-        array->items.reserve(std::min<size_t>(n, left()));
+        auto& items = array->items;
+        // Each element takes at least one byte, so reserve no more than what is left.
+        items.reserve(std::min<size_t>(n, left()));
         ObjectArray* raw = array.get();
         Value value(std::move(array));
         uint32_t index = registerObject(id, Kind::ObjectArray, off, parent);
-        readElements(n, raw->elementType(), depth, index, [&](Slot& s) {
-            if (s.what == Slot::Nulls) {
-                raw->items.resize(raw->items.size() + s.count);
-            } else if (s.what == Slot::Reference) {
-                fixups_.push_back({raw, uint32_t(raw->items.size()), index, s.id,
-                                   uint32_t(s.offset), 0, SlotKind::ObjectItem});
-                raw->items.emplace_back();
-            } else {
-                place(s, raw, uint32_t(raw->items.size()), SlotKind::ObjectItem);
-                raw->items.push_back(std::move(s.value));
+        const bool untyped = !raw->isTyped();
+        while (items.size() < n) {
+            // What an item record mostly holds, read without the general slot path.
+            if (untyped && left() >= 6) {
+                uint8_t code = *p_;
+                if (code == kObjectNull) {
+                    ++p_;
+                    items.emplace_back();
+                    continue;
+                }
+                if (code == kMemberPrimitiveTyped && p_[1] == uint8_t(PrimitiveType::Int32)) {
+                    items.emplace_back(Primitive::int32(int32_t(loadLe<uint32_t>(p_ + 2))));
+                    p_ += 6;
+                    continue;
+                }
+                int32_t ref = int32_t(loadLe<uint32_t>(p_ + 1));
+                if (code == kMemberReference && ref != 0) {
+                    fixups_.push_back({raw, uint32_t(items.size()), index, ref, uint32_t(offset()),
+                                       0, SlotKind::ObjectItem});
+                    p_ += 5;
+                    items.emplace_back();
+                    continue;
+                }
             }
-        });
+            size_t at = offset();
+            Slot s = readSlot(raw->elementType(), depth, true, index);
+            if (s.what == Slot::Nulls) {
+                if (s.count > n - items.size()) overrun(at, s.count, n - uint32_t(items.size()));
+                items.resize(items.size() + s.count);
+            } else if (s.what == Slot::Reference) {
+                fixups_.push_back({raw, uint32_t(items.size()), index, s.id, uint32_t(s.offset), 0,
+                                   SlotKind::ObjectItem});
+                items.emplace_back();
+            } else {
+                place(s, raw, uint32_t(items.size()), SlotKind::ObjectItem);
+                items.push_back(std::move(s.value));
+            }
+        }
         return {std::move(value), index};
+    }
+
+    [[noreturn]] void overrun(size_t off, uint32_t count, uint32_t remaining) {
+        failAt(off, "a run of " + num(count) + " nulls overruns the array's " + num(remaining) +
+                        " remaining entries");
     }
 
     template <class Store>
@@ -739,10 +780,7 @@ class Parser {
             size_t off = offset();
             Slot s = readSlot(element, depth, true, index);
             uint32_t count = s.what == Slot::Nulls ? s.count : 1;
-            if (count > length - filled) {
-                failAt(off, "a run of " + num(count) + " nulls overruns the array's " +
-                                num(length - filled) + " remaining entries");
-            }
+            if (count > length - filled) overrun(off, count, length - filled);
             store(s);
             filled += count;
         }
@@ -787,7 +825,9 @@ class Parser {
                     expected = &stringType_;
                     break;
             }
-            if (!fits(*expected, target)) mismatch(f, target, *expected);
+            if (expected->kind != BinaryType::Object && !fits(*expected, target)) {
+                mismatch(f, target, *expected);
+            }
             if (target.kind() != Kind::String) edges_.push_back({f.parent, f.target});
         }
     }
@@ -860,6 +900,11 @@ class Parser {
         return height;
     }
 
+    // The objects' memory; settled when the parser is gone (first member: destroyed last).
+    struct ArenaHold {
+        Arena* arena;
+        ~ArenaHold() { arena->finishReading(); }
+    } hold_;
     const uint8_t* begin_;
     const uint8_t* p_;
     const uint8_t* end_;

@@ -151,10 +151,11 @@ class SmallVector {
         o.capacity_ = N;
     }
 
-    alignas(T) unsigned char inline_[N * sizeof(T)];
+    // The header first, so that a reader of the size touches the inline elements' line.
     T* data_ = inlineData();
     uint32_t size_ = 0;
     uint32_t capacity_ = N;
+    alignas(T) unsigned char inline_[N * sizeof(T)];
 };
 
 }  // namespace plat::nrbf

@@ -28,24 +28,6 @@ bool isSupportedPrimitive(uint8_t code) {
     }
 }
 
-size_t primitiveSize(PrimitiveType type) {
-    switch (type) {
-        case PrimitiveType::Boolean:
-        case PrimitiveType::Byte:
-        case PrimitiveType::SByte:
-            return 1;
-        case PrimitiveType::Int16:
-        case PrimitiveType::UInt16:
-            return 2;
-        case PrimitiveType::Int32:
-        case PrimitiveType::UInt32:
-        case PrimitiveType::Single:
-            return 4;
-        default:
-            return 8;
-    }
-}
-
 std::string_view primitiveTypeName(PrimitiveType type) {
     switch (type) {
         case PrimitiveType::Boolean:
@@ -227,9 +209,13 @@ Primitive PrimitiveArray::at(size_t i) const {
         storage_);
 }
 
+namespace {
+// What an untyped object array's elements are.
+const TypeInfo kObjectType = TypeInfo::object();
+}  // namespace
+
 const TypeInfo& ObjectArray::objectType() {
-    static const TypeInfo object = TypeInfo::object();
-    return object;
+    return kObjectType;
 }
 
 void ObjectArray::setElementType(TypeInfo type) {

@@ -42,7 +42,24 @@ enum class PrimitiveType : uint8_t {
 // True for the codes listed above.
 bool isSupportedPrimitive(uint8_t code);
 // Size of one value on the wire (1, 2, 4 or 8 bytes).
-size_t primitiveSize(PrimitiveType type);
+inline size_t primitiveSize(PrimitiveType type) {
+    switch (type) {
+        case PrimitiveType::Boolean:
+        case PrimitiveType::Byte:
+        case PrimitiveType::SByte:
+            return 1;
+        case PrimitiveType::Int16:
+        case PrimitiveType::UInt16:
+            return 2;
+        case PrimitiveType::Int32:
+        case PrimitiveType::UInt32:
+        case PrimitiveType::Single:
+            return 4;
+        default:
+            return 8;
+    }
+}
+
 std::string_view primitiveTypeName(PrimitiveType type);
 
 // A primitive of an exact kind. The payload is kept as raw bits, so floats keep -0.0 and
@@ -133,7 +150,7 @@ using LayoutRef = std::shared_ptr<const ClassLayout>;
 class Value;
 struct ClassObject;
 struct StringArray;
-struct ObjectArray;
+class ObjectArray;
 class PrimitiveArray;
 
 using StringRef = std::shared_ptr<std::string>;
@@ -191,10 +208,28 @@ class Value {
         }
         return *this;
     }
+    // o may live inside the object this value releases: everything needed from o is taken
+    // before that object can go.
     Value& operator=(Value&& o) noexcept {
-        if (this != &o) {
-            this->~Value();
-            new (this) Value(std::move(o));
+        if (this == &o) return *this;
+        if (o.isObjectKind()) {
+            std::shared_ptr<void> taken(std::move(o.object_));
+            Kind kind = o.kind_;
+            o.object_.~shared_ptr();
+            o.kind_ = Kind::Null;
+            new (&o.primitive_) Primitive();
+            if (isObjectKind()) {
+                object_ = std::move(taken);
+            } else {
+                new (&object_) std::shared_ptr<void>(std::move(taken));
+            }
+            kind_ = kind;
+        } else {
+            Primitive p = o.primitive_;
+            Kind kind = o.kind_;
+            if (isObjectKind()) object_.~shared_ptr();
+            kind_ = kind;
+            new (&primitive_) Primitive(p);
         }
         return *this;
     }
@@ -314,8 +349,6 @@ class ObjectArray {
     ObjectArray() {}  // user-provided: make_shared need not zero the inline slots first
     ObjectArray(std::initializer_list<Value> values) : items(values) {}
 
-    SmallVector<Value, 4> items;
-
     // Object unless set.
     const TypeInfo& elementType() const { return typed_ ? *typed_ : objectType(); }
     void setElementType(TypeInfo type);
@@ -324,6 +357,10 @@ class ObjectArray {
   private:
     static const TypeInfo& objectType();
     std::shared_ptr<const TypeInfo> typed_;  // shared by the arrays of one element type
+
+  public:
+    // After the element type, so that both share the object's first cache line.
+    SmallVector<Value, 4> items;
 };
 
 // Whether a value may sit in a slot of the given type (Null fits every reference type).

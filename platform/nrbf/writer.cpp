@@ -1,6 +1,7 @@
 #include "platform/nrbf/writer.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 
 #include "platform/nrbf/id_map.h"
@@ -26,17 +27,30 @@ std::string quoted(std::string_view s) {
     throw Failure{std::move(message)};
 }
 
+// The output: one malloc'd block grown with realloc, so that growing neither zero-fills nor
+// (for large blocks) copies, and only the bytes written are touched.
 class Buffer {
   public:
+    Buffer() = default;
+    Buffer(const Buffer&) = delete;
+    Buffer& operator=(const Buffer&) = delete;
+    ~Buffer() { std::free(data_); }
+
     uint8_t* grow(size_t n) {
-        if (size_ + n > data_.size())
-            data_.resize(std::max({data_.size() * 2, size_ + n, size_t(4096)}));
-        uint8_t* p = data_.data() + size_;
+        if (n > capacity_ - size_) [[unlikely]]
+            expand(n);
+        uint8_t* p = data_ + size_;
         size_ += n;
         return p;
     }
     void u8(uint8_t v) { *grow(1) = v; }
     void i32(int32_t v) { storeLe<uint32_t>(grow(4), uint32_t(v)); }
+    // A record kind byte followed by an int32, the most common shape.
+    void u8i32(uint8_t kind, int32_t v) {
+        uint8_t* p = grow(5);
+        p[0] = kind;
+        storeLe<uint32_t>(p + 1, uint32_t(v));
+    }
     void text(std::string_view s) {
         if (s.size() > size_t(INT32_MAX)) fail("string too long");
         if (!validUtf8(reinterpret_cast<const uint8_t*>(s.data()), s.size())) {
@@ -53,17 +67,24 @@ class Buffer {
         std::memcpy(p + used, s.data(), s.size());
         size_ -= 5 - used;
     }
+    void drop(size_t n) { size_ -= n; }
     void raw(const void* data, size_t n) {
         if (n) std::memcpy(grow(n), data, n);
     }
-    std::vector<uint8_t> finish() {
-        data_.resize(size_);
-        return std::move(data_);
-    }
+    std::vector<uint8_t> finish() const { return std::vector<uint8_t>(data_, data_ + size_); }
 
   private:
-    std::vector<uint8_t> data_;
+    [[gnu::noinline]] void expand(size_t n) {
+        size_t capacity = std::max({capacity_ * 2, size_ + n, size_t(64) << 10});
+        void* p = std::realloc(data_, capacity);
+        if (!p) throw std::bad_alloc();
+        data_ = static_cast<uint8_t*>(p);
+        capacity_ = capacity;
+    }
+
+    uint8_t* data_ = nullptr;
     size_t size_ = 0;
+    size_t capacity_ = 0;
 };
 
 class Writer {
@@ -79,6 +100,8 @@ class Writer {
         out_.i32(0);
         writeObject(root, rootId, 0);
         while (head_ < queue_.size()) {
+            // The objects are scattered in memory: fetch the ones a few places ahead.
+            if (head_ + kPrefetch < queue_.size()) prefetch(queue_[head_ + kPrefetch].object);
             Pending p = queue_[head_++];
             writeObject(*p.value, p.id, 0);
         }
@@ -90,8 +113,22 @@ class Writer {
     // A reference object met but not yet written.
     struct Pending {
         const Value* value;
+        const void* object;
         int32_t id;
     };
+
+    static constexpr size_t kPrefetch = 8;
+
+    // An object and the line before it (where make_shared puts the counts).
+    static void prefetch(const void* p) {
+#if defined(__GNUC__)
+        if (!p) return;
+        __builtin_prefetch(static_cast<const char*>(p) - 16);
+        __builtin_prefetch(static_cast<const char*>(p) + 48);
+#else
+        (void)p;
+#endif
+    }
     struct Library {
         std::string_view name;
         int32_t id;
@@ -211,8 +248,7 @@ class Writer {
             }
         }
         if (known && (known->layout == &layout || *known->layout == layout)) {
-            out_.u8(kClassWithId);
-            out_.i32(id);
+            out_.u8i32(kClassWithId, id);
             out_.i32(known->id);
         } else {
             // A first instance, or one whose class changed shape: full member types.
@@ -235,6 +271,8 @@ class Writer {
             if (!layout.isSystem()) out_.i32(libraryId);
         }
 
+        for (const Value& v : object.values)
+            prefetch(v.identity());
         for (size_t i = 0; i < layout.members.size(); ++i) {
             const TypeInfo& type = layout.members[i].type;
             const Value& v = object.values[i];
@@ -272,8 +310,7 @@ class Writer {
     void writeObjectArray(const ObjectArray& a, int32_t id, int depth) {
         const TypeInfo& element = a.elementType();
         if (element.kind == BinaryType::Object) {
-            out_.u8(kArraySingleObject);
-            out_.i32(id);
+            out_.u8i32(kArraySingleObject, id);
             length(a.items.size());
         } else {
             if (element.kind == BinaryType::Primitive || element.kind == BinaryType::String) {
@@ -289,6 +326,9 @@ class Writer {
             typeDetails(element);
         }
         const auto& items = a.items;
+        // Each element is about to be asked how many own it: fetch them all at once.
+        for (const Value& v : items)
+            prefetch(v.identity());
         for (size_t i = 0; i < items.size();) {
             if (items[i].isNull()) {
                 size_t j = i + 1;
@@ -298,7 +338,7 @@ class Writer {
                 i = j;
                 continue;
             }
-            if (!fits(element, items[i])) {
+            if (element.kind != BinaryType::Object && !fits(element, items[i])) {
                 fail(cat("a ", kindName(items[i].kind()), " in an array of ", element.describe()));
             }
             slot(items[i], depth);
@@ -340,8 +380,7 @@ class Writer {
     }
 
     void reference(int32_t id) {
-        out_.u8(kMemberReference);
-        out_.i32(id);
+        out_.u8i32(kMemberReference, id);
     }
 
     // An object held by one shared pointer only, the slot being written, is met once: it
@@ -358,8 +397,7 @@ class Writer {
         } else {
             id = newId();
         }
-        out_.u8(kBinaryObjectString);
-        out_.i32(id);
+        out_.u8i32(kBinaryObjectString, id);
         out_.text(*s);
     }
 
@@ -369,11 +407,16 @@ class Writer {
             case Kind::Null:
                 out_.u8(kObjectNull);
                 return;
-            case Kind::Primitive:
-                out_.u8(kMemberPrimitiveTyped);
-                out_.u8(uint8_t(v.primitive()->type));
-                primitive(*v.primitive());
+            case Kind::Primitive: {
+                const Primitive& p = *v.primitive();
+                // All eight payload bytes are stored, then the unused ones dropped again.
+                uint8_t* o = out_.grow(10);
+                o[0] = kMemberPrimitiveTyped;
+                o[1] = uint8_t(p.type);
+                storeLe<uint64_t>(o + 2, p.bits);
+                out_.drop(8 - primitiveSize(p.type));
                 return;
+            }
             case Kind::String:
                 string(v.string(), v.useCount());
                 return;
@@ -394,11 +437,11 @@ class Writer {
             if (!id) {
                 id = newId();
                 ids_.insert(uintptr_t(object), uint32_t(id));
-                queue_.push_back({&v, id});
+                queue_.push_back({&v, object, id});
             }
         } else {
             id = newId();
-            queue_.push_back({&v, id});
+            queue_.push_back({&v, v.identity(), id});
         }
         reference(id);
     }

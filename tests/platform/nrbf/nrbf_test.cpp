@@ -422,7 +422,7 @@ TEST(NrbfLimits, ClaimedSizesFailFastWithoutAllocating) {
         size_t largest = nrbf_test::largestAllocation();
         EXPECT_FALSE(r.ok());
         EXPECT_NE(r.error.find(c.reason), std::string::npos) << r.error;
-        EXPECT_LT(largest, 64u << 10);
+        EXPECT_LT(largest, 256u << 10);  // against claims of 8 MB and more
     }
 }
 
@@ -494,6 +494,25 @@ TEST(NrbfFuzzFindings, CycleIsRefusedWithoutLeaking) {
         }
         EXPECT_EQ(nrbf_test::liveAllocations(), before);
     }
+}
+
+// ---- values ----
+
+// A value may be assigned what sits inside the object it holds, which then goes away.
+TEST(NrbfValue, TakesAChildOfTheObjectItReleases) {
+    auto inner = std::make_shared<ObjectArray>(std::initializer_list<Value>{makeString("kept")});
+    Value v =
+        std::make_shared<ObjectArray>(std::initializer_list<Value>{Primitive::int32(5), inner});
+    Value w = v;
+    v = std::move(v.objectArray()->items[1]);
+    ASSERT_NE(v.objectArray(), nullptr);
+    EXPECT_EQ(*v.objectArray()->items[0].string(), "kept");
+    w = std::move(w.objectArray()->items[0]);  // the outer array dies here
+    EXPECT_EQ(*w.primitive(), Primitive::int32(5));
+    Value copy = v;
+    v = v.objectArray()->items[0];  // copy-assigned from inside itself
+    EXPECT_EQ(*v.string(), "kept");
+    EXPECT_EQ(copy.identity(), inner.get());
 }
 
 // ---- writer ----
