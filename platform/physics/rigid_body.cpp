@@ -328,8 +328,13 @@ void World::Impl::placeBody(RigidBody& b, bool teleport) {
     btTransform& current = s.body->getWorldTransform();
     // Parts follow a change of scale.
     glm::vec3 scale = glm::abs(t.lossyScale());
-    for (Collider* c : std::vector<Collider*>(s.parts)) {
-        if (c->slot()->builtScale != scale) rebuildCollider(*c);
+    bool rescaled = false;
+    for (Collider* c : s.parts)
+        rescaled = rescaled || c->slot()->builtScale != scale;
+    if (rescaled) {
+        for (Collider* c : std::vector<Collider*>(s.parts)) {
+            if (c->slot()->builtScale != scale) rebuildCollider(*c);
+        }
     }
     glm::vec3 cp = toGlm(current.getOrigin());
     glm::quat cr = toGlm(current.getRotation());

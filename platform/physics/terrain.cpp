@@ -14,6 +14,8 @@ void TerrainCollider::onEnable() {
 
 void TerrainCollider::setData(std::shared_ptr<const TerrainData> data) {
     data_ = std::move(data);
+    minHeight_ = data_ ? data_->minHeight() : 0.0f;
+    maxHeight_ = data_ ? data_->maxHeight() : 0.0f;
     if (registered()) {
         shapeChanged();
     } else if (isActiveAndEnabled() && data_) {
@@ -48,8 +50,8 @@ void TerrainCollider::worldRect(glm::vec3& min, glm::vec3& max) const {
     glm::vec3 origin = transform().position();
     min = max = origin;
     if (!data_) return;
-    min.y += data_->minHeight();
-    max += glm::vec3(data_->sizeX, data_->maxHeight(), data_->sizeZ);
+    min.y += minHeight_;
+    max += glm::vec3(data_->sizeX, maxHeight_, data_->sizeZ);
 }
 
 // Bullet centres a heightfield on its bounds; the pose puts that centre over the grid.
@@ -69,7 +71,7 @@ std::unique_ptr<BuiltShape> TerrainCollider::buildShape(const glm::vec3&,
     error = data_->validate();
     if (!error.empty()) return nullptr;
     auto built = std::make_unique<BuiltShape>();
-    float lo = data_->minHeight(), hi = data_->maxHeight();
+    float lo = minHeight_, hi = maxHeight_;
     auto shape = std::make_unique<btHeightfieldTerrainShape>(
         data_->resolution, data_->resolution, data_->heights.data(), lo, hi, 1, false);
     shape->setLocalScaling(btVector3(data_->cellX(), 1.0f, data_->cellZ()));

@@ -39,6 +39,8 @@ class TerrainCollider : public Collider {
 
   private:
     std::shared_ptr<const TerrainData> data_;
+    float minHeight_ = 0.0f;  // of data_, kept so bounds are cheap
+    float maxHeight_ = 0.0f;
 };
 
 }  // namespace plat::phys

@@ -8,6 +8,7 @@
 #include "platform/physics/character_controller.h"
 #include "platform/physics/joint.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/physics/terrain.h"
 #include "platform/physics/world_impl.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
@@ -108,17 +109,82 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     RaycastHit best;
 };
 
-// Collects the colliders a query object touches into the world's scratch list.
+// Closest point of triangle abc to p (from the usual Voronoi-region walk).
+btVector3 closestOnTriangle(const btVector3& p, const btVector3& a, const btVector3& b,
+                            const btVector3& c) {
+    btVector3 ab = b - a, ac = c - a, ap = p - a;
+    float d1 = ab.dot(ap), d2 = ac.dot(ap);
+    if (d1 <= 0 && d2 <= 0) return a;
+    btVector3 bp = p - b;
+    float d3 = ab.dot(bp), d4 = ac.dot(bp);
+    if (d3 >= 0 && d4 <= d3) return b;
+    float vc = d1 * d4 - d3 * d2;
+    if (vc <= 0 && d1 >= 0 && d3 <= 0) return a + ab * (d1 / (d1 - d3));
+    btVector3 cp = p - c;
+    float d5 = ab.dot(cp), d6 = ac.dot(cp);
+    if (d6 >= 0 && d5 <= d6) return c;
+    float vb = d5 * d2 - d1 * d6;
+    if (vb <= 0 && d2 >= 0 && d6 <= 0) return a + ac * (d2 / (d2 - d6));
+    float va = d3 * d6 - d5 * d4;
+    if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0) {
+        return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+    }
+    float denom = 1.0f / (va + vb + vc);
+    return a + ab * (vb * denom) + ac * (vc * denom);
+}
+
+// Whether a sphere (in the shape's frame) touches any triangle of a mesh or heightfield.
+// Cheaper than a contact test: no contact points, and nothing more once it knows.
+bool sphereTouchesConcave(const btConcaveShape& shape, const btVector3& center, float radius) {
+    struct Probe : btTriangleCallback {
+        btVector3 center;
+        float r2 = 0;
+        bool touched = false;
+        void processTriangle(btVector3* t, int, int) override {
+            if (touched) return;
+            touched = (closestOnTriangle(center, t[0], t[1], t[2]) - center).length2() <= r2;
+        }
+    } probe;
+    probe.center = center;
+    probe.r2 = radius * radius;
+    btVector3 extent(radius, radius, radius);
+    shape.processAllTriangles(&probe, center - extent, center + extent);
+    return probe.touched;
+}
+
+// Collects the colliders a query sphere touches into the world's scratch list.
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
-    OverlapCallback(World::Impl& w, const btCollisionObject* self, uint32_t mask, Triggers triggers)
-        : w(w), self(self), mask(mask), triggers(triggers) {}
+    OverlapCallback(World::Impl& w, const btCollisionObject* self, uint32_t mask, Triggers triggers,
+                    const btVector3& center, float radius)
+        : w(w), self(self), mask(mask), triggers(triggers), center(center), radius(radius) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (object == self) return false;
         if (object->getUserIndex() == static_cast<int>(ObjectKind::Body)) return true;
-        auto* c = static_cast<const Collider*>(object->getUserPointer());
-        return c && w.passes(*c, mask, triggers);
+        auto* c = static_cast<Collider*>(object->getUserPointer());
+        if (!c || !w.passes(*c, mask, triggers)) return false;
+        const btCollisionShape* shape = object->getCollisionShape();
+        if (shape->isConcave()) {
+            // Meshes and terrain are tested here rather than by the contact test. Over the
+            // terrain, a surface point straight above or below within the radius settles it.
+            if (c->shapeKind() == ShapeKind::Terrain) {
+                auto* t = static_cast<TerrainCollider*>(c);
+                glm::vec3 p = toGlm(center), lo, hi;
+                t->worldRect(lo, hi);
+                if (p.x >= lo.x && p.x <= hi.x && p.z >= lo.z && p.z <= hi.z &&
+                    std::abs(p.y - t->sampleHeight(p)) <= radius) {
+                    w.scratch.emplace_back(c->serial(), c);
+                    return false;
+                }
+            }
+            btVector3 local = object->getWorldTransform().invXform(center);
+            if (sphereTouchesConcave(static_cast<const btConcaveShape&>(*shape), local, radius)) {
+                w.scratch.emplace_back(c->serial(), c);
+            }
+            return false;
+        }
+        return true;
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
                              const btCollisionObjectWrapper* b, int, int) override {
@@ -140,6 +206,8 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* self;
     uint32_t mask;
     Triggers triggers;
+    btVector3 center;
+    float radius;
 };
 
 }  // namespace
@@ -251,7 +319,7 @@ void gatherSphere(World::Impl& w, const glm::vec3& center, float radius, uint32_
     w.scratch.clear();
     w.querySphere.setUnscaledRadius(std::max(radius, 1e-4f));
     w.queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(center)));
-    OverlapCallback cb(w, &w.queryObject, mask, triggers);
+    OverlapCallback cb(w, &w.queryObject, mask, triggers, toBt(center), std::max(radius, 1e-4f));
     w.world.contactTest(&w.queryObject, cb);
     std::sort(w.scratch.begin(), w.scratch.end());
     w.scratch.erase(std::unique(w.scratch.begin(), w.scratch.end()), w.scratch.end());
@@ -552,13 +620,10 @@ void World::Impl::sync() {
             if (it != tracked.end()) {
                 RigidBody* body = it->second.body;
                 if (body) placeBody(*body, true);
-                // By index: a rebuild re-registers the collider and may reorder the list.
-                std::vector<Collider*>& cs = it->second.colliders;
-                for (size_t i = 0; i < cs.size(); ++i) {
-                    Collider* c = cs[i];
+                // A copy: a rebuild (a change of scale) re-registers the collider.
+                syncList.assign(it->second.colliders.begin(), it->second.colliders.end());
+                for (Collider* c : syncList) {
                     if (c->slot()->world && !c->slot()->body) placeOwnObject(*c);
-                    it = tracked.find(o);
-                    if (it == tracked.end()) break;
                 }
             }
             for (GameObject* child : o->children())
@@ -596,7 +661,8 @@ void World::Impl::writeBack() {
             walk.pop_back();
             auto it = tracked.find(o);
             if (it != tracked.end()) {
-                for (Collider* c : std::vector<Collider*>(it->second.colliders)) {
+                syncList.assign(it->second.colliders.begin(), it->second.colliders.end());
+                for (Collider* c : syncList) {
                     if (c->slot()->world && !c->slot()->body) placeOwnObject(*c);
                 }
             }

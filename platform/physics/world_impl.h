@@ -99,6 +99,7 @@ struct World::Impl {
     btCollisionObject queryObject;
     std::vector<std::pair<uint64_t, Collider*>> scratch;
     std::vector<RigidBody*> writeOrder;
+    std::vector<Collider*> syncList;
 
     // Registration.
     bool addCollider(Collider& c);
