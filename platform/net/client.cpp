@@ -652,8 +652,9 @@ bool Client::destroy(GameObject* object) {
 Client::LocalMatch Client::matchLocal(NetworkView& view, const std::string& method,
                                       const ValueArray& args) {
     LocalMatch result = LocalMatch::Unknown;
-    for (auto& c : view.gameObject().components()) {
-        const RpcTable* table = RpcRegistry::shared().find(std::type_index(typeid(*c)));
+    for (auto& owned : view.gameObject().components()) {
+        Component& c = *owned;
+        const RpcTable* table = RpcRegistry::shared().find(std::type_index(typeid(c)));
         if (!table) continue;
         for (auto& h : table->handlers()) {
             if (h.name != method) continue;
