@@ -283,6 +283,10 @@ uint32_t CharacterController::move(const glm::vec3& displacement) {
     w.sync();
 
     const glm::vec3 start = transform().position();
+    if (!finite(start)) {
+        logWarning(describe() + ": move refused (position is not finite)");
+        return kCollidedNone;
+    }
     const float cosLimit = std::cos(glm::radians(slopeLimit_));
     touched_.clear();
 

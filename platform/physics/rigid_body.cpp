@@ -305,10 +305,15 @@ void World::Impl::refreshBody(RigidBody& b) {
     body.setDamping(dampingFromDrag(b.drag_), dampingFromDrag(b.angularDrag_));
 
     const Transform& t = b.transform();
-    btTransform pose = toBt(t.position(), t.rotation());
-    s.motion.pose = pose;
-    body.setWorldTransform(pose);
-    body.setInterpolationWorldTransform(pose);
+    glm::vec3 p = t.position();
+    glm::quat r = t.rotation();
+    if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(r.w) &&
+        std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.z)) {
+        btTransform pose = toBt(p, r);
+        s.motion.pose = pose;
+        body.setWorldTransform(pose);
+        body.setInterpolationWorldTransform(pose);
+    }
     if (b.kinematic_) {
         world.addRigidBody(&body, btBroadphaseProxy::KinematicFilter,
                            btBroadphaseProxy::DefaultFilter);
@@ -341,6 +346,11 @@ void World::Impl::placeBody(RigidBody& b, bool teleport) {
     if (glm::all(glm::lessThan(glm::abs(cp - p), glm::vec3(1e-5f))) &&
         std::abs(glm::dot(cr, r)) > 1.0f - 1e-7f) {
         return;  // the pose we wrote back, or a set to the same place
+    }
+    if (!(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(r.w) &&
+          std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.z))) {
+        logWarning(b.describe() + ": pose is not finite; the body stays where it was");
+        return;
     }
     btTransform pose = toBt(p, r);
     s.motion.pose = pose;

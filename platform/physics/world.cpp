@@ -23,6 +23,11 @@ bool finite(const glm::vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+bool finitePose(const glm::vec3& p, const glm::quat& r) {
+    return finite(p) && std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.z) &&
+           std::isfinite(r.w);
+}
+
 // Checks and normalises a ray; false (with a warning) for input a query cannot use.
 bool prepareRay(const char* what, const glm::vec3& origin, const glm::vec3& direction,
                 float& maxDistance, glm::vec3& unit) {
@@ -36,7 +41,7 @@ bool prepareRay(const char* what, const glm::vec3& origin, const glm::vec3& dire
         return false;
     }
     unit = direction / len;
-    if (maxDistance < 0.0f) return false;
+    if (!(maxDistance > 0.0f)) return false;
     maxDistance = std::min(maxDistance, kMaxQueryDistance);
     return true;
 }
@@ -517,7 +522,15 @@ bool World::Impl::addCollider(Collider& c) {
     if (!c.serial_) c.serial_ = nextSerial++;
     glm::vec3 scale = absScale(c.transform());
     std::string error;
-    std::unique_ptr<BuiltShape> built = c.buildShape(scale, error);
+    glm::vec3 pose;
+    glm::quat turn;
+    c.shapePose(pose, turn);
+    std::unique_ptr<BuiltShape> built;
+    if (!finitePose(pose, turn) || !finite(scale)) {
+        error = "its position, rotation or scale is not finite";
+    } else {
+        built = c.buildShape(scale, error);
+    }
     if (!built || !built->shape) {
         logError(c.describe() + ": collider refused: " + (error.empty() ? "no shape" : error));
         return false;
@@ -597,6 +610,10 @@ void World::Impl::placeOwnObject(Collider& c) {
     glm::vec3 p;
     glm::quat r;
     c.shapePose(p, r);
+    if (!finitePose(p, r)) {
+        logWarning(c.describe() + ": pose is not finite; the collider stays where it was");
+        return;
+    }
     btTransform t = toBt(p, r);
     if (samePose(t, s.object->getWorldTransform())) return;
     s.object->setWorldTransform(t);
@@ -649,10 +666,26 @@ void World::Impl::writeBack() {
                      [&](RigidBody* a, RigidBody* b) { return depth(a) < depth(b); });
     writingBack = true;
     for (RigidBody* b : writeOrder) {
-        const btTransform& t = b->slot()->body->getWorldTransform();
-        b->transform().setPositionAndRotation(toGlm(t.getOrigin()), toGlm(t.getRotation()));
+        BodySlot& bs = *b->slot();
+        bs.writtenThisStep = false;
+        // A resting body has not moved, unless a body above it in the hierarchy has.
+        if (!bs.body->isActive()) {
+            bool carried = false;
+            for (GameObject* o = b->gameObject().parent(); o && !carried; o = o->parent()) {
+                RigidBody* above = o->getComponent<RigidBody>();
+                carried = above && above->slot()->writtenThisStep;
+            }
+            if (!carried) continue;
+        }
+        const btTransform& t = bs.body->getWorldTransform();
+        glm::vec3 p = toGlm(t.getOrigin());
+        glm::quat r = toGlm(t.getRotation());
+        if (!finitePose(p, r)) continue;
+        b->transform().setPositionAndRotation(p, r);
+        bs.writtenThisStep = true;
     }
     writingBack = false;
+    std::erase_if(writeOrder, [](RigidBody* b) { return !b->slot()->writtenThisStep; });
     // Colliders under a moved body that are not its parts follow it now.
     for (RigidBody* b : writeOrder) {
         walk.push_back(&b->gameObject());

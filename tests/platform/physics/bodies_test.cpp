@@ -176,38 +176,79 @@ TEST(PhysicsBodies, RagdollOfTwoBodiesAndAJointSettles) {
     EXPECT_LT(glm::distance(anchor, top), 0.05f);
 }
 
-// A pile of crates and a ragdoll on terrain, stepped for a few seconds.
-std::vector<glm::vec3> simulate(uint64_t seed) {
+TEST(PhysicsBodies, HingeTurnsADoorAboutItsAxisWithinItsLimits) {
     Scene s;
-    s.terrain({-20, 0, -20}, 40, 21, [](float x, float z) {
-        return 1.0f + std::sin(x * 0.3f) * 0.5f + std::cos(z * 0.2f) * 0.5f;
-    });
-    std::vector<GameObject*> parts;
-    uint64_t state = seed;
-    for (int i = 0; i < 12; ++i) {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        float jitter = static_cast<float>(state >> 40) / static_cast<float>(1u << 24) - 0.5f;
-        parts.push_back(crate(s, "Crate", {jitter * 0.4f, 4.0f + 1.1f * i, jitter * 0.3f}));
-    }
-    Ragdoll r = makeRagdoll(s, {3, 4, 1});
-    r.torso->getComponent<RigidBody>()->addForce({-2000, 500, 300});
-    parts.push_back(r.torso);
-    parts.push_back(r.head);
-    s.steps(250, kDt);
-    std::vector<glm::vec3> out;
-    for (GameObject* p : parts)
-        out.push_back(p->transform().position());
-    return out;
+    GameObject* door = s.object("Door", {0.5f, 1, 0}, kPropLayer);
+    door->addComponent<BoxCollider>()->setSize({1, 2, 0.1f});
+    auto* body = door->addComponent<RigidBody>();
+    body->setMass(10);
+    auto* hinge = door->addComponent<HingeJoint>();  // held to the world at its left edge
+    hinge->setAnchor({-0.5f, 0, 0});
+    hinge->setAxis({0, 1, 0});
+    hinge->setLimits(-45, 45);
+    auto* driver = door->addComponent<Driver>();
+    driver->onUpdate = [body] { body->addForce({0, 0, 300}); };
+    s.steps(100, kDt);
+    EXPECT_TRUE(hinge->active());
+    // The hinge edge stays put and upright against gravity; the door swings to its limit.
+    glm::vec3 edge = door->transform().transformPoint({-0.5f, 0, 0});
+    EXPECT_LT(glm::distance(edge, glm::vec3(0, 1, 0)), 0.02f);
+    EXPECT_GT(door->transform().up().y, 0.999f);
+    float angle =
+        glm::degrees(std::atan2(-door->transform().right().z, door->transform().right().x));
+    EXPECT_NEAR(std::abs(angle), 45.0f, 3.0f);
 }
 
+// A pile of crates and a ragdoll on terrain.
+struct Pile {
+    Scene scene;
+    std::vector<GameObject*> parts;
+
+    explicit Pile(uint64_t seed) {
+        Scene& s = scene;
+        s.terrain({-20, 0, -20}, 40, 21, [](float x, float z) {
+            return 1.0f + std::sin(x * 0.3f) * 0.5f + std::cos(z * 0.2f) * 0.5f;
+        });
+        uint64_t state = seed;
+        for (int i = 0; i < 12; ++i) {
+            state = state * 6364136223846793005ull + 1442695040888963407ull;
+            float jitter = static_cast<float>(state >> 40) / static_cast<float>(1u << 24) - 0.5f;
+            parts.push_back(crate(s, "Crate", {jitter * 0.4f, 4.0f + 1.1f * i, jitter * 0.3f}));
+        }
+        Ragdoll r = makeRagdoll(s, {3, 4, 1});
+        r.torso->getComponent<RigidBody>()->addForce({-2000, 500, 300});
+        parts.push_back(r.torso);
+        parts.push_back(r.head);
+    }
+    std::vector<glm::vec3> positions() const {
+        std::vector<glm::vec3> out;
+        for (GameObject* p : parts)
+            out.push_back(p->transform().position());
+        return out;
+    }
+};
+
 TEST(PhysicsBodies, TheSameSceneSteppedTwiceGivesTheSamePositions) {
-    std::vector<glm::vec3> a = simulate(5), b = simulate(5);
-    ASSERT_EQ(a.size(), b.size());
-    for (size_t i = 0; i < a.size(); ++i) {
-        EXPECT_EQ(a[i], b[i]) << i;  // bit for bit
+    // Two devices in one process, stepped in turn, then a third one alone afterwards.
+    auto a = std::make_unique<Pile>(5);
+    auto b = std::make_unique<Pile>(5);
+    for (int i = 0; i < 250; ++i) {
+        a->scene.step(kDt);
+        b->scene.step(kDt);
+    }
+    std::vector<glm::vec3> pa = a->positions(), pb = b->positions();
+    b.reset();
+    a.reset();
+    Pile c(5);
+    c.scene.steps(250, kDt);
+    std::vector<glm::vec3> pc = c.positions();
+    ASSERT_EQ(pa.size(), pb.size());
+    for (size_t i = 0; i < pa.size(); ++i) {
+        EXPECT_EQ(pa[i], pb[i]) << i;  // bit for bit
+        EXPECT_EQ(pa[i], pc[i]) << i;
     }
     // And the pile did tumble (the comparison is not of a frozen scene).
-    EXPECT_LT(a[11].y, 4.0f + 11.0f);
+    EXPECT_LT(pa[11].y, 4.0f + 11.0f);
 }
 
 TEST(PhysicsBodies, BodiesGoWithTheirObjects) {

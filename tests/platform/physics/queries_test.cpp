@@ -247,6 +247,30 @@ TEST(PhysicsQueries, BadInputIsRefusedWithAWarning) {
     EXPECT_GE(s.device().log().count(LogKind::Warning), 6u);
 }
 
+TEST(PhysicsQueries, NonFinitePosesAreRefusedAndNothingBreaks) {
+    QueryScene s;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // Enabled at a NaN position: refused with an error.
+    GameObject* lost = s.object("Lost", {nan, 0, 0});
+    auto* box = lost->addComponent<BoxCollider>();
+    EXPECT_FALSE(box->registered());
+    EXPECT_TRUE(s.device().log().contains("not finite"));
+    // Moved to NaN later: it stays where it was, with a warning.
+    s.wall->transform().setPosition({nan, 2, 0});
+    RaycastHit hit;
+    ASSERT_TRUE(s.world().raycast({0, 1, 0}, {1, 0, 0}, hit));
+    EXPECT_EQ(hit.collider, s.wall);
+    EXPECT_NEAR(hit.distance, 4.5f, 2e-3f);
+    // A body teleported to NaN keeps simulating from where it was.
+    GameObject* crate = s.object("Crate", {0, 3, 0}, kPropLayer);
+    crate->addComponent<BoxCollider>();
+    auto* body = crate->addComponent<RigidBody>();
+    crate->transform().setPosition({0, nan, 0});
+    s.steps(60, 0.02f);
+    EXPECT_TRUE(std::isfinite(body->position().y));
+    EXPECT_TRUE(s.world().checkSphere({0, 0.5f, 0}, 0.2f, layerBit(kPropLayer)));
+}
+
 TEST(PhysicsQueries, QueriesSeeTransformsMovedEarlierInTheFrame) {
     QueryScene s;
     auto wallAt = [&] {
