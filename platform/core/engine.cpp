@@ -280,8 +280,9 @@ void Engine::destroyAll() {
 
 // ---- prefabs ----
 
-void Engine::registerPrefab(const std::string& name, PrefabBuilder builder) {
-    prefabs_[name] = std::move(builder);
+void Engine::registerPrefab(const std::string& name, PrefabBuilder builder,
+                            BuildPreparer prepare) {
+    prefabs_[name] = {std::move(builder), std::move(prepare)};
 }
 
 GameObject* Engine::instantiate(const std::string& prefab, const glm::vec3& position,
@@ -291,8 +292,9 @@ GameObject* Engine::instantiate(const std::string& prefab, const glm::vec3& posi
         logError("The prefab '" + prefab + "' does not exist");
         return nullptr;
     }
-    PrefabBuilder builder = it->second;  // the builder may register prefabs itself
-    return instantiate(builder, prefab, position, rotation, parent);
+    PrefabSource source = it->second;  // the builder may register prefabs itself
+    if (source.prepare && !source.prepare()) return nullptr;
+    return instantiate(source.build, prefab, position, rotation, parent);
 }
 
 GameObject* Engine::instantiate(const PrefabBuilder& builder, const std::string& name,
@@ -317,8 +319,8 @@ GameObject* Engine::instantiate(const PrefabBuilder& builder, const std::string&
 
 // ---- scenes ----
 
-void Engine::registerScene(const std::string& name, SceneBuilder builder) {
-    scenes_[name] = std::move(builder);
+void Engine::registerScene(const std::string& name, SceneBuilder builder, BuildPreparer prepare) {
+    scenes_[name] = {std::move(builder), std::move(prepare)};
 }
 
 bool Engine::loadScene(const std::string& name) {
@@ -331,8 +333,7 @@ bool Engine::loadScene(const std::string& name) {
         pendingSceneOp_.reset();
         return true;
     }
-    performSceneLoad(name);
-    return true;
+    return performSceneLoad(name);
 }
 
 AsyncOperationPtr Engine::loadSceneAsync(const std::string& name) {
@@ -349,19 +350,34 @@ AsyncOperationPtr Engine::loadSceneAsync(const std::string& name) {
 void Engine::runPendingSceneLoad() {
     if (pendingScene_.empty()) return;
     if (pendingSceneOp_ && pendingSceneOp_->progress() < 0.9f) {
-        // Asynchronous loads take a frame to "read" before they replace the scene.
-        pendingSceneOp_->setProgress(0.9f);
+        // Asynchronous loads read the scene in one frame and replace the old one in the next.
+        if (prepareScene(pendingScene_)) {
+            pendingSceneOp_->setProgress(0.9f);
+        } else {
+            pendingScene_.clear();
+            AsyncOperationPtr op;
+            op.swap(pendingSceneOp_);
+            op->fail();
+        }
         return;
     }
     std::string name;
     name.swap(pendingScene_);
     AsyncOperationPtr op;
     op.swap(pendingSceneOp_);
-    performSceneLoad(name);
-    if (op) op->complete();
+    bool loaded = performSceneLoad(name);
+    if (op) loaded ? op->complete() : op->fail();
 }
 
-void Engine::performSceneLoad(const std::string& name) {
+bool Engine::prepareScene(const std::string& name) {
+    auto it = scenes_.find(name);
+    if (it == scenes_.end()) return false;
+    BuildPreparer prepare = it->second.prepare;
+    return !prepare || prepare();
+}
+
+bool Engine::performSceneLoad(const std::string& name) {
+    if (!prepareScene(name)) return false;
     flushDestroys();
     std::vector<Ref<GameObject>> old;
     for (GameObject* r : roots_) {
@@ -380,13 +396,14 @@ void Engine::performSceneLoad(const std::string& name) {
 
     activeSceneHandle_ = ++nextSceneHandle_;
     activeScene_ = name;
-    SceneBuilder builder = scenes_[name];
+    SceneBuilder builder = scenes_[name].build;
     beginConstruction();
     device_.guarded(nullptr, "loadScene", [&] { builder(*this); });
     endConstruction();
     for (auto& hook : sceneLoadedHooks) {
         device_.guarded(nullptr, "sceneLoaded", [&] { hook(name); });
     }
+    return true;
 }
 
 // ---- lookups ----

@@ -24,6 +24,9 @@ class Device;
 using PrefabBuilder = std::function<void(GameObject& root)>;
 // Builds a scene's root objects through the engine.
 using SceneBuilder = std::function<void(Engine& engine)>;
+// Reads what a builder needs (a scene or prefab file) before anything is replaced or made;
+// false means it could not (the reason is logged) and the load or instantiation is refused.
+using BuildPreparer = std::function<bool()>;
 
 class Engine {
 public:
@@ -58,7 +61,8 @@ public:
     void endConstruction();
 
     // Prefabs by name; instantiate returns the object with its creation notifications run.
-    void registerPrefab(const std::string& name, PrefabBuilder builder);
+    void registerPrefab(const std::string& name, PrefabBuilder builder,
+                        BuildPreparer prepare = {});
     bool hasPrefab(const std::string& name) const { return prefabs_.count(name) != 0; }
     GameObject* instantiate(const std::string& prefab, const glm::vec3& position = glm::vec3(0),
                             const glm::quat& rotation = glm::quat(1, 0, 0, 0),
@@ -72,11 +76,15 @@ public:
 
     // Scenes by name. loadScene inside a frame runs at the end of that frame; outside a
     // frame at once. The old scene's objects (but survivors) are destroyed before the new
-    // scene's objects wake.
-    void registerScene(const std::string& name, SceneBuilder builder);
+    // scene's objects wake. A scene whose preparer fails is not loaded and the old one stays.
+    // An asynchronous load prepares in its first frame (progress 0.9) and replaces the scene
+    // in the next (done; failed() when the preparer refused).
+    void registerScene(const std::string& name, SceneBuilder builder, BuildPreparer prepare = {});
     bool hasScene(const std::string& name) const { return scenes_.count(name) != 0; }
     bool loadScene(const std::string& name);
     AsyncOperationPtr loadSceneAsync(const std::string& name);
+    // Loads the active scene again (its survivors stay).
+    bool reloadScene() { return loadScene(activeScene_); }
     const std::string& activeSceneName() const { return activeScene_; }
     int activeSceneHandle() const { return activeSceneHandle_; }
     // Called after each completed scene load (the network releases held messages here).
@@ -137,7 +145,8 @@ private:
     void release(GameObject& object);
     void releaseComponent(GameObject& owner, Component& c);
     void detachFromParent(GameObject& object);
-    void performSceneLoad(const std::string& name);
+    bool prepareScene(const std::string& name);
+    bool performSceneLoad(const std::string& name);
     uint64_t freshId();
 
     Device& device_;
@@ -152,8 +161,16 @@ private:
     std::vector<Component*> pendingWake_;
     int constructionDepth_ = 0;
     std::vector<Ref<Object>> destroyQueue_;
-    std::map<std::string, PrefabBuilder> prefabs_;
-    std::map<std::string, SceneBuilder> scenes_;
+    struct PrefabSource {
+        PrefabBuilder build;
+        BuildPreparer prepare;
+    };
+    struct SceneSource {
+        SceneBuilder build;
+        BuildPreparer prepare;
+    };
+    std::map<std::string, PrefabSource> prefabs_;
+    std::map<std::string, SceneSource> scenes_;
     std::string activeScene_;
     int activeSceneHandle_ = 1;
     int nextSceneHandle_ = 1;

@@ -38,15 +38,22 @@ class AsyncOperation {
 public:
     float progress() const { return progress_; }
     bool isDone() const { return done_; }
+    // Done without its effect (a scene that could not be read).
+    bool failed() const { return failed_; }
     void setProgress(float p) { progress_ = p; }
     void complete() {
         progress_ = 1.0f;
         done_ = true;
     }
+    void fail() {
+        done_ = true;
+        failed_ = true;
+    }
 
 private:
     float progress_ = 0.0f;
     bool done_ = false;
+    bool failed_ = false;
 };
 using AsyncOperationPtr = std::shared_ptr<AsyncOperation>;
 
