@@ -10,6 +10,9 @@
 #include "platform/core/device.h"
 #include "platform/core/engine.h"
 #include "platform/core/version.h"
+#include "platform/net/client.h"
+#include "platform/net/local_service.h"
+#include "platform/net/relay.h"
 
 namespace {
 
@@ -18,6 +21,7 @@ struct RunOptions {
     uint64_t seed = 1;
     float seconds = 10.0f;
     bool realtime = false;
+    std::string relay;  // HOST:PORT of a multiplayer relay; empty: the in-process service
 };
 
 int run(const RunOptions& options) {
@@ -25,7 +29,15 @@ int run(const RunOptions& options) {
     deviceOptions.name = "zsurv";
     deviceOptions.dataDir = options.dataDir;
     deviceOptions.seed = options.seed;
+    plat::net::LocalService localService;  // outlives the device's connection to it
     plat::Device device(deviceOptions);
+    auto& netClient = device.subsystem<plat::net::Client>();
+    if (options.relay.empty()) {
+        netClient.useConnector(&localService);
+    } else {
+        netClient.useConnector(std::make_unique<plat::net::RelayConnector>(options.relay));
+        std::printf("multiplayer: relay at %s\n", options.relay.c_str());
+    }
     device.log().setEchoLevel(plat::LogKind::Log);
 
     std::printf("zsurv %s: data folder %s, seed %llu\n", plat::kGameVersion,
@@ -74,6 +86,13 @@ int main(int argc, char** argv) {
     runCmd->add_option("--seconds", options.seconds, "game seconds to run")
         ->check(CLI::Range(0.0f, 86400.0f));
     runCmd->add_flag("--realtime", options.realtime, "pace frames at real time");
+    runCmd->add_option("--relay", options.relay, "play through the multiplayer relay at HOST:PORT")
+        ->check([](const std::string& text) {
+            std::string host;
+            uint16_t port = 0;
+            return plat::net::parseAddress(text, host, port) ? std::string()
+                                                             : "expected HOST:PORT, got " + text;
+        });
 
     CLI11_PARSE(app, argc, argv);
     if (runCmd->parsed()) return run(options);
