@@ -3,6 +3,10 @@
 // looked up or created: the result is only Values. Malformed input, a stream over the
 // limits, a dangling reference, a cycle or (with a schema) a class the caller does not know
 // gives one error line and no tree.
+//
+// The objects of one read are carved from a few large blocks, freed together when the last
+// of those objects goes: keep what you need of a tree by converting it, not by holding on
+// to one small piece of a large file.
 
 #include <cstddef>
 #include <cstdint>
