@@ -317,9 +317,8 @@ void Client::setNickname(const std::string& nickname) {
     DeviceScope scope(device_);
     nickname_ = nickname;
     if (room_ && localActor_) players_[localActor_] = nickname;
-    if (state_ != ClientState::Disconnected && state_ != ClientState::Connecting) {
-        send(up::SetNickname{nickname});
-    }
+    // While connecting it follows the handshake, which carried the old name.
+    if (state_ != ClientState::Disconnected) send(up::SetNickname{nickname});
 }
 
 int Client::masterActor() const {

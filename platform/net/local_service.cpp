@@ -1,5 +1,6 @@
 #include "platform/net/local_service.h"
 
+#include <algorithm>
 #include <deque>
 #include <map>
 
@@ -23,15 +24,32 @@ struct LocalService::Impl final : ServiceOutput {
         auto it = channels.find(id);
         if (it == channels.end()) return;
         if (it->second->inbox.size() >= limits::kQueuedMessages) {
-            // A client that takes nothing for this long is gone; it must not grow without end.
-            log.push_back("connection " + std::to_string(id) + " stopped taking messages: closed");
-            it->second->closed = true;
-            it->second->cause = DisconnectCause::Timeout;
-            channels.erase(it);
-            service.disconnected(id);
+            // A client that takes nothing for this long is gone; it must not grow without
+            // end. Dropped once the service is done with the message at hand.
+            if (std::find(overflowed.begin(), overflowed.end(), id) == overflowed.end()) {
+                overflowed.push_back(id);
+            }
             return;
         }
         it->second->inbox.push_back(encode(message));
+    }
+    void settle() {
+        while (!overflowed.empty()) {
+            std::vector<ConnectionId> list;
+            list.swap(overflowed);
+            for (ConnectionId id : list) {
+                auto it = channels.find(id);
+                if (it == channels.end()) continue;
+                log.push_back("connection " + std::to_string(id) +
+                              " stopped taking messages: closed");
+                it->second->closed = true;
+                it->second->cause = DisconnectCause::Timeout;
+                it->second->inbox.clear();
+                channels.erase(it);
+                service.disconnected(id);
+            }
+        }
+        service.flush();
     }
     void close(ConnectionId id) override {
         auto it = channels.find(id);
@@ -54,6 +72,7 @@ struct LocalService::Impl final : ServiceOutput {
     Service service;
     std::vector<std::string> log;
     std::map<ConnectionId, std::shared_ptr<LocalLink::Channel>> channels;
+    std::vector<ConnectionId> overflowed;
     ConnectionId nextId = 1;
 };
 
@@ -118,7 +137,7 @@ void LocalLink::flush() {
     batch.swap(outgoing_);
     for (const Bytes& bytes : batch)
         service->deliver(id_, bytes);
-    service->service.flush();
+    service->settle();
 }
 
 void LocalLink::poll(std::vector<DownMessage>& out) {
@@ -160,7 +179,7 @@ void LocalLink::drop() {
     if (auto service = service_.lock()) {
         service->channels.erase(id_);
         service->service.disconnected(id_);
-        service->service.flush();
+        service->settle();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <deque>
@@ -131,6 +132,18 @@ void RelayServer::poll(uint32_t timeoutMs) {
         }
         got = enet_host_check_events(host_, &event);
     }
+    while (!overflowed_.empty()) {
+        std::vector<ConnectionId> list;
+        list.swap(overflowed_);
+        for (ConnectionId id : list) {
+            auto it = peers_.find(id);
+            if (it == peers_.end()) continue;
+            note("connection " + std::to_string(id) + " is not keeping up: dropped");
+            enet_peer_disconnect_now(it->second, 0);
+            peers_.erase(it);
+            service_.disconnected(id);
+        }
+    }
     service_.flush();
     enet_host_flush(host_);
 }
@@ -140,10 +153,10 @@ void RelayServer::send(ConnectionId id, const DownMessage& message) {
     if (it == peers_.end()) return;
     ENetPeer* peer = it->second;
     if (queued(peer) >= options_.maxQueuedPackets) {
-        note("connection " + std::to_string(id) + " is not keeping up: dropped");
-        peers_.erase(it);
-        enet_peer_disconnect_now(peer, 0);
-        service_.disconnected(id);
+        // Dropped once the service is done with the message at hand.
+        if (std::find(overflowed_.begin(), overflowed_.end(), id) == overflowed_.end()) {
+            overflowed_.push_back(id);
+        }
         return;
     }
     bool reliable = !isUnreliable(message);

@@ -57,6 +57,7 @@ class RelayServer final : public ServiceOutput {
     _ENetHost* host_ = nullptr;
     uint16_t port_ = 0;
     std::map<ConnectionId, _ENetPeer*> peers_;
+    std::vector<ConnectionId> overflowed_;
     ConnectionId nextId_ = 1;
     std::vector<std::string> log_;
 };

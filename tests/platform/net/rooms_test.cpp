@@ -274,3 +274,26 @@ TEST(Rooms, PingComesFromTheLinkAndALostLinkLeavesTheRoom) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Rooms, AClientThatStopsTakingMessagesIsDroppedAndTheOthersGoOn) {
+    Trio t;
+    ASSERT_TRUE(t.ok);
+    NetworkView* view = t.client(0).findView(kManagerView);
+    const int perFrame = static_cast<int>(limits::kQueuedMessages) * 3 / 4;
+    for (int frame = 0; frame < 2; ++frame) {
+        for (int i = 0; i < perFrame; ++i)
+            view->rpc("mark", RpcTarget::Others, {Value(i)});
+        t.net.device(0).step(1.0f / 60.0f);
+        t.net.device(1).step(1.0f / 60.0f);  // device 2 takes nothing
+    }
+    t.net.steps(2);
+    EXPECT_TRUE(t.net.service().logContains("stopped taking messages"));
+    EXPECT_EQ(t.client(2).lastDisconnectCause(), DisconnectCause::Timeout);
+    EXPECT_TRUE(t.client(1).inRoom());
+    EXPECT_EQ(t.calls(1, kManagerView).size(), static_cast<size_t>(2 * perFrame));
+    EXPECT_EQ(t.client(0).players().size(), 2u);
+}
+
+}  // namespace

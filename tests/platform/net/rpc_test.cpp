@@ -121,6 +121,14 @@ TEST(Rpc, SenderRulesRefuseTheWrongSenderButNeverALocalCall) {
     EXPECT_TRUE(t.logged(0, "remote call 'ownerOnly' from actor 3 refused"));
     EXPECT_TRUE(t.logged(2, "remote call 'masterOnly' from actor 2 refused"));
     EXPECT_TRUE(t.logged(0, "remote call 'profile' from actor 3 refused"));
+
+    // A client cannot claim another sender: calls carry none, and a service message
+    // written upwards is not a message the service reads.
+    t.net.link(2)->injectUp(plat::net::encode(
+        DownMessage(down::Rpc{kManagerView, "masterOnly", {Value(3)}, 1, "player0", true})));
+    t.net.steps(3);
+    EXPECT_TRUE(t.net.service().logContains("malformed message from connection 3"));
+    EXPECT_EQ(t.calls(1, kManagerView).size(), 2u);
 }
 
 TEST(Rpc, AThrowingHandlerIsLoggedAndTheNextCallStillRuns) {
