@@ -86,6 +86,16 @@ void Device::reportException(const char* what) {
     log_.write(LogKind::Exception, what, contextText());
 }
 
+template <class F>
+void Device::eachSystem(const char* phase, F&& fn) {
+    // By index: a system made inside a phase (the physics world when the first collider
+    // arrives over the network) joins the list while it is walked.
+    for (size_t i = 0; i < systems_.size(); ++i) {
+        FrameSystem* s = systems_[i];
+        guarded(nullptr, phase, [&] { fn(*s); });
+    }
+}
+
 void Device::step(float dt) {
     DeviceScope scope(*this);
     if (!(dt >= 0.0f) || !std::isfinite(dt)) dt = 0.0f;
@@ -98,8 +108,8 @@ void Device::step(float dt) {
     t.time += t.deltaTime;
     e.setInFrame(true);
 
-    for (auto* s : systems_) guarded(nullptr, "input", [&] { s->input(); });
-    for (auto* s : systems_) guarded(nullptr, "network", [&] { s->deliverNetwork(); });
+    eachSystem("input", [&](FrameSystem& s) { s.input(); });
+    eachSystem("network", [&](FrameSystem& s) { s.deliverNetwork(); });
     e.runStarts();
 
     // Fixed steps catch up with scaled time, at most a few a frame.
@@ -113,7 +123,7 @@ void Device::step(float dt) {
         t.deltaTime = t.fixedDeltaTime;
         t.fixedTime += t.fixedDeltaTime;
         e.runFixedUpdate();
-        for (auto* s : systems_) guarded(nullptr, "physics", [&] { s->physicsStep(t.fixedDeltaTime); });
+        eachSystem("physics", [&](FrameSystem& s) { s.physicsStep(t.fixedDeltaTime); });
         t.inFixedStep = false;
         t.deltaTime = frameDelta;
     }
@@ -124,10 +134,10 @@ void Device::step(float dt) {
     e.runUpdate();
     e.routines().resumeFrame();
     e.runLateUpdate();
-    for (auto* s : systems_) guarded(nullptr, "network", [&] { s->flushNetwork(); });
+    eachSystem("network", [&](FrameSystem& s) { s.flushNetwork(); });
     e.flushDestroys();
     e.runPendingSceneLoad();
-    for (auto* s : systems_) guarded(nullptr, "layout", [&] { s->layout(); });
+    eachSystem("layout", [&](FrameSystem& s) { s.layout(); });
     e.routines().resumeEndOfFrame();
     e.flushDestroys();
     e.setInFrame(false);

@@ -176,6 +176,8 @@ private:
         Device& d_;
     };
     void reportException(const char* what);
+    template <class F>
+    void eachSystem(const char* phase, F&& fn);
 
     DeviceOptions options_;
     Log log_;
