@@ -11,6 +11,8 @@
 #include <thread>
 
 #include "platform/core/engine.h"
+#include "platform/core/registry.h"
+#include "platform/net/net_types.h"
 #include "platform/net/network_view.h"
 #include "platform/net/relay.h"
 #include "platform/net/rpc.h"
@@ -35,8 +37,16 @@ struct Sink : plat::Component {
     void pong(int32_t) { ++pongs; }
 };
 
-void registerSink() {
-    rpcHandlers<Sink>().on("hit", &Sink::hit).on("ping", &Sink::ping).on("pong", &Sink::pong);
+PLAT_COMPONENT(Sink) {
+    rpcHandlers(type).on("hit", &Sink::hit).on("ping", &Sink::ping).on("pong", &Sink::pong);
+}
+
+std::shared_ptr<const plat::Registry> registry() {
+    static const auto shared = plat::Registry::build([](plat::Registry& r) {
+        registerNetTypes(r);
+        PLAT_REGISTER(r, Sink);
+    });
+    return shared;
 }
 
 void buildMap(plat::Engine& e) {
@@ -55,8 +65,8 @@ Sink* sinkOf(Client& c) {
 }
 
 void BM_RpcInProcess(benchmark::State& state) {
-    registerSink();
     test::NetDevices net(2);
+    net.useRegistry(registry());
     net.registerScene("Map", buildMap);
     if (!net.hostAndJoin("bench", "Map")) {
         state.SkipWithError("no room");
@@ -85,7 +95,6 @@ struct RelayRig {
     bool ok = false;
 
     RelayRig() {
-        registerSink();
         RelayOptions options;
         options.bindAddress = "127.0.0.1";
         options.maxQueuedPackets = 1 << 16;
@@ -99,6 +108,7 @@ struct RelayRig {
         });
         devices = std::make_unique<test::MultiDevice>(2);
         for (size_t i = 0; i < 2; ++i) {
+            (*devices)[i].setRegistry(registry());
             (*devices)[i].engine().registerScene("Map", buildMap);
             client(i).useConnector(std::make_unique<RelayConnector>(address));
             client(i).setNickname("p" + std::to_string(i));

@@ -1,5 +1,6 @@
 #include "platform/net/client.h"
 
+#include <algorithm>
 #include <typeindex>
 
 #include "platform/core/engine.h"
@@ -648,16 +649,43 @@ bool Client::destroy(GameObject* object) {
 
 // ---- remote calls ----
 
+const std::vector<const RpcHandler*>& Client::handlersOf(const Component& c) {
+    const Registry* registry = &device_.registry();
+    if (registry != cachedRegistry_) {
+        handlerCache_.clear();
+        cachedRegistry_ = registry;
+    }
+    std::type_index key(typeid(c));
+    auto cached = handlerCache_.find(key);
+    if (cached != handlerCache_.end()) return cached->second;
+    std::vector<const RpcHandler*>& out = handlerCache_[key];
+    const ComponentType* type = registry->component(key);
+    std::vector<const ComponentType*> todo;
+    if (type) todo.push_back(type);
+    // The type's own handlers first; a base's of the same name and signature is shadowed.
+    for (size_t i = 0; i < todo.size(); ++i) {
+        if (const RpcTable* table = todo[i]->extension<RpcTable>()) {
+            for (const RpcHandler& h : table->handlers()) {
+                bool shadowed = std::any_of(out.begin(), out.end(), [&](const RpcHandler* o) {
+                    return o->name == h.name && o->sameSignatureAs(h);
+                });
+                if (!shadowed) out.push_back(&h);
+            }
+        }
+        for (const ComponentType* base : todo[i]->bases) {
+            if (std::find(todo.begin(), todo.end(), base) == todo.end()) todo.push_back(base);
+        }
+    }
+    return out;
+}
+
 Client::LocalMatch Client::matchLocal(NetworkView& view, const std::string& method,
                                       const ValueArray& args) {
     LocalMatch result = LocalMatch::Unknown;
     for (auto& owned : view.gameObject().components()) {
-        Component& c = *owned;
-        const RpcTable* table = RpcRegistry::shared().find(std::type_index(typeid(c)));
-        if (!table) continue;
-        for (auto& h : table->handlers()) {
-            if (h.name != method) continue;
-            if (h.accepts(args)) return LocalMatch::Matches;
+        for (const RpcHandler* h : handlersOf(*owned)) {
+            if (h->name != method) continue;
+            if (h->accepts(args)) return LocalMatch::Matches;
             result = LocalMatch::Mismatch;
         }
     }
@@ -704,9 +732,8 @@ void Client::dispatch(NetworkView& view, const std::string& method, const ValueA
     for (auto& ref : components) {
         Component* c = ref.get();
         if (!c || c->destroyPending()) continue;
-        const RpcTable* table = RpcRegistry::shared().find(std::type_index(typeid(*c)));
-        if (!table) continue;
-        for (const RpcHandler& h : table->handlers()) {
+        for (const RpcHandler* handler : handlersOf(*c)) {
+            const RpcHandler& h = *handler;
             if (h.name != method) continue;
             named = true;
             if (!h.accepts(args)) continue;

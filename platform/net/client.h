@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -25,6 +26,7 @@ namespace plat::net {
 
 class NetworkView;
 class TransformSync;
+struct RpcHandler;
 
 struct ConnectionSettings {
     std::string appId;
@@ -167,6 +169,8 @@ class Client final : public FrameSystem {
     enum class LocalMatch { Unknown, Matches, Mismatch };
     LocalMatch matchLocal(NetworkView& view, const std::string& method, const ValueArray& args);
     void rescanSceneViews();
+    // The handlers of a component's type and its registered bases (cached per type).
+    const std::vector<const RpcHandler*>& handlersOf(const Component& component);
 
     Device& device_;
     Connector* connector_ = nullptr;
@@ -194,6 +198,8 @@ class Client final : public FrameSystem {
     std::unordered_map<ViewId, Ref<NetworkView>> views_;
     std::vector<std::function<void()>> pending_;
     uint64_t session_ = 0;
+    const Registry* cachedRegistry_ = nullptr;
+    std::unordered_map<std::type_index, std::vector<const RpcHandler*>> handlerCache_;
     std::shared_ptr<Client*> self_;  // read by the scene-loaded hook, cleared when gone
 };
 

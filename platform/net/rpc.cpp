@@ -30,9 +30,13 @@ bool RpcHandler::accepts(const ValueArray& args) const {
     return true;
 }
 
+bool RpcHandler::sameSignatureAs(const RpcHandler& other) const {
+    return sameSignature(signature, other.signature);
+}
+
 void RpcTable::add(RpcHandler handler) {
     for (auto& h : handlers_) {
-        if (h.name == handler.name && sameSignature(h.signature, handler.signature)) {
+        if (h.name == handler.name && h.sameSignatureAs(handler)) {
             h = std::move(handler);
             return;
         }
@@ -45,24 +49,6 @@ bool RpcTable::hasName(const std::string& name) const {
         if (h.name == name) return true;
     }
     return false;
-}
-
-RpcRegistry& RpcRegistry::shared() {
-    static RpcRegistry registry;
-    return registry;
-}
-
-RpcTable& RpcRegistry::tableFor(std::type_index type) {
-    std::lock_guard lock(mutex_);
-    auto& slot = tables_[type];
-    if (!slot) slot = std::make_unique<RpcTable>();
-    return *slot;
-}
-
-const RpcTable* RpcRegistry::find(std::type_index type) const {
-    std::lock_guard lock(mutex_);
-    auto it = tables_.find(type);
-    return it == tables_.end() ? nullptr : it->second.get();
 }
 
 std::string signatureText(const std::vector<ArgKind>& signature) {

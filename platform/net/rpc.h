@@ -1,13 +1,14 @@
 #pragma once
 // Remote-call handlers, registered per component type by method name and argument
-// signature (two signatures may share a name), each with the rule of who may send it.
-// The table stands alone, keyed by the component's C++ type, so the component registry's
-// type info can point at it. Registration, inside a type's registration block:
+// signature (two signatures may share a name), each with the rule of who may send it. The
+// handlers of a type are its RpcTable, kept in the type's slot of the component registry;
+// handlers registered on a base type reach derived types too. Inside a type's block:
 //
-//   plat::net::rpcHandlers<PlayerController>()
-//       .on("takeDamageRpc", &PlayerController::takeDamageRpc)              // anyone
-//       .on("DieRpc", &PlayerController::DieRpc, plat::net::RpcRule::owner())
-//       .on("sendPlayerData", &SaveLoadManager::sendPlayerDataFor, RpcRule::master());
+//   PLAT_COMPONENT(PlayerController) {
+//       plat::net::rpcHandlers(type)
+//           .on("takeDamageRpc", &PlayerController::takeDamageRpc)          // anyone
+//           .on("DieRpc", &PlayerController::DieRpc, plat::net::RpcRule::owner());
+//   }
 //
 // Handler parameters map to value kinds: bool, uint8_t (byte), int32_t, float, std::string or
 // std::optional<std::string> (string; null as empty or nullopt), glm::vec3, glm::quat,
@@ -16,15 +17,13 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <type_traits>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/registry.h"
 #include "platform/core/value.h"
 #include "platform/net/types.h"
 
@@ -67,6 +66,7 @@ struct RpcHandler {
 
     // Exact kinds; a plain null fits a string or array parameter.
     bool accepts(const ValueArray& args) const;
+    bool sameSignatureAs(const RpcHandler& other) const;
 };
 
 // The handlers of one component type.
@@ -78,19 +78,6 @@ class RpcTable {
 
   private:
     std::vector<RpcHandler> handlers_;
-};
-
-// Every type's table. It holds only per-type metadata, the same for every device; register
-// before devices run calls.
-class RpcRegistry {
-  public:
-    static RpcRegistry& shared();
-    RpcTable& tableFor(std::type_index type);
-    const RpcTable* find(std::type_index type) const;
-
-  private:
-    mutable std::mutex mutex_;
-    std::unordered_map<std::type_index, std::unique_ptr<RpcTable>> tables_;
 };
 
 std::string signatureText(const std::vector<ArgKind>& signature);
@@ -194,11 +181,10 @@ class RpcTableBuilder {
     RpcTable& table_;
 };
 
-// The registration helper for component type T (its exact, most derived type).
+// The registration helper, for the `type` of a registration block.
 template <class T>
-RpcTableBuilder<T> rpcHandlers() {
-    static_assert(std::is_base_of_v<Component, T>, "remote-call handlers live on components");
-    return RpcTableBuilder<T>(RpcRegistry::shared().tableFor(std::type_index(typeid(T))));
+RpcTableBuilder<T> rpcHandlers(ComponentBuilder<T>& type) {
+    return RpcTableBuilder<T>(type.template extension<RpcTable>());
 }
 
 }  // namespace plat::net

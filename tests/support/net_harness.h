@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/engine.h"
+#include "platform/core/registry.h"
 #include "platform/net/client.h"
 #include "platform/net/local_service.h"
 #include "tests/support/harness.h"
@@ -29,6 +30,12 @@ class NetDevices {
         s.gameVersion = "1.0";
         s.region = "eu";
         return s;
+    }
+
+    // Gives every device the registry (the component types and their remote-call handlers).
+    void useRegistry(const std::shared_ptr<const plat::Registry>& registry) {
+        for (size_t i = 0; i < size(); ++i)
+            devices_[i].setRegistry(registry);
     }
 
     plat::Device& device(size_t i) { return devices_[i]; }

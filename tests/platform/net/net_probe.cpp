@@ -13,7 +13,9 @@
 
 #include "platform/core/device.h"
 #include "platform/core/engine.h"
+#include "platform/core/registry.h"
 #include "platform/net/client.h"
+#include "platform/net/net_types.h"
 #include "platform/net/network_view.h"
 #include "platform/net/relay.h"
 #include "platform/net/rpc.h"
@@ -34,6 +36,20 @@ struct Echo : plat::Component {
     void mark(int32_t n) { marks.push_back(n); }
 };
 
+PLAT_COMPONENT(Echo) {
+    rpcHandlers(type)
+        .on("ping", &Echo::ping, RpcRule::anyone())
+        .on("pong", &Echo::pong, RpcRule::master())
+        .on("mark", &Echo::mark);
+}
+
+std::shared_ptr<const plat::Registry> registry() {
+    return plat::Registry::build([](plat::Registry& r) {
+        registerNetTypes(r);
+        PLAT_REGISTER(r, Echo);
+    });
+}
+
 int fail(const char* why) {
     std::printf("probe failed: %s\n", why);
     return 1;
@@ -52,10 +68,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: net_probe --relay HOST:PORT --role host|guest --room NAME\n");
         return 1;
     }
-    rpcHandlers<Echo>()
-        .on("ping", &Echo::ping, RpcRule::anyone())
-        .on("pong", &Echo::pong, RpcRule::master())
-        .on("mark", &Echo::mark);
 
     test::TempDir dir;
     plat::DeviceOptions o;
@@ -63,6 +75,7 @@ int main(int argc, char** argv) {
     o.dataDir = dir.path();
     o.echoLog = false;
     plat::Device device(o);
+    device.setRegistry(registry());
     plat::Engine& engine = device.engine();
     engine.registerScene("Map", [](plat::Engine& e) {
         auto* manager = e.createObject("Manager", nullptr, 10);

@@ -2,10 +2,13 @@
 // A component with remote-call handlers of every rule, recording what reached it, and the
 // small scene and prefab the networked tests share.
 
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/registry.h"
 #include "platform/net/network_view.h"
 #include "platform/net/rpc.h"
 #include "platform/net/transform_sync.h"
@@ -39,24 +42,19 @@ struct Probe : plat::Component {
     void mark(int32_t n) { calls.push_back("mark " + std::to_string(n)); }
 };
 
-inline void registerProbe() {
-    static bool once = [] {
-        rpcHandlers<Probe>()
-            .on("hit", &Probe::hit)
-            .on("say", &Probe::say)
-            .on("say", &Probe::sayNothing)
-            .on("ownerOnly", &Probe::ownerOnly, RpcRule::owner())
-            .on("masterOnly", &Probe::masterOnly, RpcRule::master())
-            .on("profile", &Probe::profile,
-                RpcRule::custom<Probe>([](Probe&, const plat::ValueArray& args, const RpcInfo& i) {
-                    return *args[0].asString() == i.senderNickname;
-                }))
-            .on("items", &Probe::items)
-            .on("mark", &Probe::mark);
-        return true;
-    }();
-    (void)once;
-}
+// Finds its handlers through its registered base.
+struct LoudProbe : Probe {};
+
+struct Thrower : plat::Component {
+    int runs = 0;
+    void boom() {
+        ++runs;
+        throw std::runtime_error("boom");
+    }
+};
+
+// The registry of the networked tests: the multiplayer types and the two above.
+std::shared_ptr<const plat::Registry> testRegistry();
 
 constexpr ViewId kManagerView = 10;
 constexpr ViewId kSleeperView = 11;
@@ -86,7 +84,7 @@ inline void buildBody(plat::GameObject& root) {
 struct Trio {
     test::NetDevices net{3};
     explicit Trio(RoomOptions options = {}, bool join = true) {
-        registerProbe();
+        net.useRegistry(testRegistry());
         net.registerScene("Map", buildMap);
         net.registerPrefab("Body", buildBody);
         net.registerPrefab("Plain", [](plat::GameObject&) {});

@@ -74,6 +74,16 @@ TEST(Rpc, InactiveObjectsReceiveAndSharedNamesPickTheSignature) {
               (Calls{"say hi", "say", "items null", "items [b:1, null]"}));
 }
 
+TEST(Rpc, HandlersRegisteredOnABaseTypeReachDerivedComponents) {
+    Trio t;
+    ASSERT_TRUE(t.ok);
+    auto* loud = t.client(1).findView(kManagerView)->gameObject().addComponent<LoudProbe>();
+    t.client(0).findView(kManagerView)->rpc("mark", RpcTarget::Others, {Value(5)});
+    t.net.steps(3);
+    EXPECT_EQ(loud->calls, Calls{"mark 5"});
+    EXPECT_EQ(t.calls(1, kManagerView), Calls{"mark 5"});  // the plain Probe as well
+}
+
 TEST(Rpc, SendsAreCheckedAgainstKnownSignaturesAndBadCallsAreDropped) {
     Trio t;
     ASSERT_TRUE(t.ok);
@@ -132,14 +142,6 @@ TEST(Rpc, SenderRulesRefuseTheWrongSenderButNeverALocalCall) {
 }
 
 TEST(Rpc, AThrowingHandlerIsLoggedAndTheNextCallStillRuns) {
-    struct Thrower : plat::Component {
-        int runs = 0;
-        void boom() {
-            ++runs;
-            throw std::runtime_error("boom");
-        }
-    };
-    rpcHandlers<Thrower>().on("boom", &Thrower::boom);
     Trio t;
     ASSERT_TRUE(t.ok);
     for (size_t i = 0; i < 3; ++i)
