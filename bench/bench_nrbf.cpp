@@ -99,6 +99,21 @@ void BM_NrbfWriteWorld(benchmark::State& state) {
 }
 BENCHMARK(BM_NrbfWriteWorld)->Unit(benchmark::kMillisecond);
 
+// As a device that saves repeatedly does: one output vector kept from save to save (a fresh
+// vector's pages are faulted in on every save, which costs more than the encoding here).
+void BM_NrbfWriteWorldReusedBuffer(benchmark::State& state) {
+    Value root = world(1000, 30);
+    std::vector<uint8_t> out;
+    for (auto _ : state) {
+        std::string error = writeInto(root, out);
+        if (!error.empty()) state.SkipWithError(error.c_str());
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["file_bytes"] = double(out.size());
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(out.size()));
+}
+BENCHMARK(BM_NrbfWriteWorldReusedBuffer)->Unit(benchmark::kMillisecond);
+
 // Decoding only: the tree is freed outside the timed part (freeing it costs about a third of
 // the decode again; BM_NrbfReadAndFreeWorld shows both).
 void readWorld(benchmark::State& state, const Schema* schema, bool timeFree) {

@@ -171,6 +171,7 @@ class Parser {
         uint32_t offset;      // files are far below 4 GiB
         uint32_t target = 0;  // object index, once checked
         SlotKind kind;
+        bool anyType = false;  // an Object slot: whatever it names fits
     };
 
     // An object of the stream. A top-level record is owned here until its first reference
@@ -180,6 +181,7 @@ class Parser {
         void* container = nullptr;
         uint32_t slot = 0;
         SlotKind where = SlotKind::Member;
+        Kind kind = Kind::Null;
     };
 
     struct Read {
@@ -380,7 +382,7 @@ class Parser {
         uint32_t index = uint32_t(objects_.size());
         if (!objectIds_.insert(id, index)) failAt(off, "duplicate object id " + num(id));
         if (parent != kNoParent && kind != Kind::String) edges_.push_back({parent, index});
-        objects_.emplace_back();
+        objects_.emplace_back().kind = kind;
         return index;
     }
 
@@ -599,8 +601,8 @@ class Parser {
                 place(s, raw, slot, SlotKind::Member);
                 raw->values[slot] = std::move(s.value);
             } else if (s.what == Slot::Reference) {
-                fixups_.push_back(
-                    {raw, slot, index, s.id, uint32_t(s.offset), 0, SlotKind::Member});
+                fixups_.push_back({raw, slot, index, s.id, uint32_t(s.offset), 0, SlotKind::Member,
+                                   type.kind == BinaryType::Object});
             }
         }
         return {std::move(value), index};
@@ -744,7 +746,7 @@ class Parser {
                 int32_t ref = int32_t(loadLe<uint32_t>(p_ + 1));
                 if (code == kMemberReference && ref != 0) {
                     fixups_.push_back({raw, uint32_t(items.size()), index, ref, uint32_t(offset()),
-                                       0, SlotKind::ObjectItem});
+                                       0, SlotKind::ObjectItem, true});
                     p_ += 5;
                     items.emplace_back();
                     continue;
@@ -757,7 +759,7 @@ class Parser {
                 items.resize(items.size() + s.count);
             } else if (s.what == Slot::Reference) {
                 fixups_.push_back({raw, uint32_t(items.size()), index, s.id, uint32_t(s.offset), 0,
-                                   SlotKind::ObjectItem});
+                                   SlotKind::ObjectItem, untyped});
                 items.emplace_back();
             } else {
                 place(s, raw, uint32_t(items.size()), SlotKind::ObjectItem);
@@ -811,24 +813,19 @@ class Parser {
                 failAt(f.offset,
                        "reference to object " + num(f.id) + ", which is not in the stream");
             }
-            const Value& target = at(objects_[f.target]);
-            const TypeInfo* expected;
-            switch (f.kind) {
-                case SlotKind::Member:
-                    expected =
-                        &static_cast<ClassObject*>(f.container)->layout->members[f.slot].type;
-                    break;
-                case SlotKind::ObjectItem:
-                    expected = &static_cast<ObjectArray*>(f.container)->elementType();
-                    break;
-                default:
-                    expected = &stringType_;
-                    break;
+            // Only a typed slot needs to look at the object itself.
+            const Entry& e = objects_[f.target];
+            if (f.kind == SlotKind::StringItem) {
+                if (e.kind != Kind::String) mismatch(f, at(e), stringType_);
+            } else if (!f.anyType) {
+                const TypeInfo& expected =
+                    f.kind == SlotKind::Member
+                        ? static_cast<ClassObject*>(f.container)->layout->members[f.slot].type
+                        : static_cast<ObjectArray*>(f.container)->elementType();
+                const Value& target = at(e);
+                if (!fits(expected, target)) mismatch(f, target, expected);
             }
-            if (expected->kind != BinaryType::Object && !fits(*expected, target)) {
-                mismatch(f, target, *expected);
-            }
-            if (target.kind() != Kind::String) edges_.push_back({f.parent, f.target});
+            if (e.kind != Kind::String) edges_.push_back({f.parent, f.target});
         }
     }
 

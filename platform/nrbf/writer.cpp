@@ -27,19 +27,17 @@ std::string quoted(std::string_view s) {
     throw Failure{std::move(message)};
 }
 
-// The output: one malloc'd block grown with realloc, so that growing neither zero-fills nor
-// (for large blocks) copies, and only the bytes written are touched.
+// The output, written straight into the caller's vector: its capacity is used first (a
+// vector kept between saves is not faulted in again), then grown geometrically; the spare
+// bytes are trimmed off at the end.
 class Buffer {
   public:
-    Buffer() = default;
-    Buffer(const Buffer&) = delete;
-    Buffer& operator=(const Buffer&) = delete;
-    ~Buffer() { std::free(data_); }
+    explicit Buffer(std::vector<uint8_t>& out) : data_(out) { data_.resize(data_.capacity()); }
 
     uint8_t* grow(size_t n) {
-        if (n > capacity_ - size_) [[unlikely]]
+        if (n > data_.size() - size_) [[unlikely]]
             expand(n);
-        uint8_t* p = data_ + size_;
+        uint8_t* p = data_.data() + size_;
         size_ += n;
         return p;
     }
@@ -71,25 +69,22 @@ class Buffer {
     void raw(const void* data, size_t n) {
         if (n) std::memcpy(grow(n), data, n);
     }
-    std::vector<uint8_t> finish() const { return std::vector<uint8_t>(data_, data_ + size_); }
+    void finish() { data_.resize(size_); }
 
   private:
     [[gnu::noinline]] void expand(size_t n) {
-        size_t capacity = std::max({capacity_ * 2, size_ + n, size_t(64) << 10});
-        void* p = std::realloc(data_, capacity);
-        if (!p) throw std::bad_alloc();
-        data_ = static_cast<uint8_t*>(p);
-        capacity_ = capacity;
+        data_.resize(std::max({data_.size() * 2, size_ + n, size_t(64) << 10}));
     }
 
-    uint8_t* data_ = nullptr;
+    std::vector<uint8_t>& data_;
     size_t size_ = 0;
-    size_t capacity_ = 0;
 };
 
 class Writer {
   public:
-    std::vector<uint8_t> run(const Value& root) {
+    explicit Writer(std::vector<uint8_t>& out) : out_(out) {}
+
+    void run(const Value& root) {
         if (root.isNull() || root.kind() == Kind::Primitive) fail("the root must be an object");
         int32_t rootId = newId();
         ids_.insert(uintptr_t(root.identity()), uint32_t(rootId));
@@ -106,7 +101,7 @@ class Writer {
             writeObject(*p.value, p.id, 0);
         }
         out_.u8(kMessageEnd);
-        return out_.finish();
+        out_.finish();
     }
 
   private:
@@ -457,17 +452,23 @@ class Writer {
 
 }  // namespace
 
+std::string writeInto(const Value& root, std::vector<uint8_t>& out) {
+    std::string error;
+    try {
+        Writer writer(out);
+        writer.run(root);
+    } catch (const Failure& f) {
+        error = f.message;
+    } catch (const std::bad_alloc&) {
+        error = "out of memory while writing";
+    }
+    if (!error.empty()) out.clear();
+    return error;
+}
+
 WriteResult write(const Value& root) {
     WriteResult result;
-    try {
-        Writer writer;
-        result.bytes = writer.run(root);
-    } catch (const Failure& f) {
-        result.error = f.message;
-    } catch (const std::bad_alloc&) {
-        result.error = "out of memory while writing";
-    }
-    if (!result.ok()) result.bytes.clear();
+    result.error = writeInto(root, result.bytes);
     return result;
 }
 

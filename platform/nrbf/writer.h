@@ -23,4 +23,8 @@ struct WriteResult {
 // root must be an object (a class instance, an array or a string).
 WriteResult write(const Value& root);
 
+// The same into out, replacing its contents but reusing its capacity: a caller that saves
+// again and again keeps one vector. Returns the error (out is then empty), or "".
+std::string writeInto(const Value& root, std::vector<uint8_t>& out);
+
 }  // namespace plat::nrbf
