@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -136,12 +137,18 @@ public:
     }
     std::string contextText() const;
 
-    // Slots behind DeviceLocal<T>.
+    // Slots behind DeviceLocal<T>. A type that cannot be copied (an Event) starts default-made.
     template <class T>
     T& local(const void* key, const T& initial) {
         auto it = locals_.find(key);
         if (it == locals_.end()) {
-            it = locals_.emplace(key, std::make_unique<Slot<T>>(initial)).first;
+            std::unique_ptr<SlotBase> slot;
+            if constexpr (std::is_copy_constructible_v<T>) {
+                slot = std::make_unique<Slot<T>>(initial);
+            } else {
+                slot = std::make_unique<Slot<T>>();
+            }
+            it = locals_.emplace(key, std::move(slot)).first;
         }
         return static_cast<Slot<T>*>(it->second.get())->value;
     }
@@ -153,6 +160,7 @@ private:
     };
     template <class T>
     struct Slot : SlotBase {
+        Slot() : value() {}
         explicit Slot(const T& v) : value(v) {}
         T value;
     };
@@ -209,7 +217,9 @@ private:
 };
 
 // Per-device state with a static spelling: `static DeviceLocal<bool> offline;` then
-// `offline = true;` writes the current device's slot.
+// `offline = true;` writes the current device's slot. A type that cannot be copied, such as
+// a static event (`static DeviceLocal<Event<int>> OnEmotePlay;`), starts default-made on
+// each device and is used through `->`.
 template <class T>
 class DeviceLocal {
 public:

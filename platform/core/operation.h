@@ -113,4 +113,22 @@ requires std::is_base_of_v<C, T> Operation makeOperation(std::string name, R (C:
     return detail::operationFrom<T, const T, A...>(std::move(name), fn);
 }
 
+// An operation from a static function of the type (at most one parameter): a widget calls
+// it through the type's component placed in the scene.
+template <class T, class R, class... A>
+Operation makeOperation(std::string name, R (*fn)(A...)) {
+    static_assert(sizeof...(A) <= 1, "an operation takes at most one argument");
+    Operation op;
+    op.name = std::move(name);
+    if constexpr (sizeof...(A) == 0) {
+        op.arg = ArgKind::None;
+        op.call = [fn](Component&, const OperationArg&) { fn(); };
+    } else {
+        using P = typename detail::FirstArg<A...>::type;
+        op.arg = ArgTraits<P>::kind;
+        op.call = [fn](Component&, const OperationArg& a) { fn(ArgTraits<P>::from(a)); };
+    }
+    return op;
+}
+
 }  // namespace plat

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "platform/core/device.h"
 #include "platform/core/engine.h"
+#include "platform/core/event.h"
 #include "platform/core/log.h"
 #include "tests/support/harness.h"
 
@@ -35,6 +38,28 @@ TEST(DeviceLocalTest, EachDeviceHasItsOwnSlot) {
         EXPECT_EQ(plat::Device::current(), &devices[1]);
     }
     EXPECT_EQ(plat::Device::current(), nullptr);
+}
+
+TEST(DeviceLocalTest, AStaticEventIsOneEventPerDevice) {
+    static plat::DeviceLocal<plat::Event<int>> onSignal;
+    test::MultiDevice devices(2);
+    std::vector<std::string> heard;
+    {
+        plat::DeviceScope scope(devices[0]);
+        onSignal->subscribe([&](int n) { heard.push_back("first " + std::to_string(n)); });
+    }
+    {
+        plat::DeviceScope scope(devices[1]);
+        EXPECT_TRUE(onSignal->empty());
+        onSignal->invoke(1);
+        onSignal->subscribe([&](int n) { heard.push_back("second " + std::to_string(n)); });
+    }
+    {
+        plat::DeviceScope scope(devices[0]);
+        onSignal->invoke(2);
+        EXPECT_EQ(onSignal.get().size(), 1u);
+    }
+    EXPECT_EQ(heard, (std::vector<std::string>{"first 2"}));
 }
 
 TEST(DeviceLocalDeathTest, NoCurrentDeviceAbortsWithAClearMessage) {

@@ -97,6 +97,17 @@ TEST_F(BindingTest, AThrowingOperationIsCaughtAndTheNextBindingStillRuns) {
     EXPECT_EQ(log().count(plat::LogKind::Exception), 1u);
 }
 
+TEST_F(BindingTest, StaticOperationsAreCalledThroughThePlacedComponent) {
+    plat::WidgetBindings b;
+    b.add(WidgetEvent::Click, to("Chime"));
+    b.add(WidgetEvent::Click, to("Ring", 4));
+    b.raise(WidgetEvent::Click);
+    EXPECT_TRUE(plat::invoke(dynamic("Ring"), Value(9)));
+    EXPECT_FALSE(plat::invoke(dynamic("Ring"), Value("nine")));
+    EXPECT_EQ(Counter::staticCalls.get(), (Calls{"chime", "ring:4", "ring:9"}));
+    EXPECT_TRUE(counter->calls.empty());
+}
+
 TEST_F(BindingTest, OperationsAreFoundThroughBaseTypeNames) {
     GameObject* o = engine().createObject("Motor");
     auto* motor = o->addComponent<Engine>();

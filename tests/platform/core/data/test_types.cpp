@@ -36,8 +36,12 @@ PLAT_COMPONENT(Counter) {
         .operation("Scale", &Counter::scale)
         .operation("Say", &Counter::say)
         .operation("Point", &Counter::point)
-        .operation("Fail", &Counter::fail);
+        .operation("Fail", &Counter::fail)
+        .operation("Chime", &Counter::chime)
+        .operation("Ring", &Counter::ring);
 }
+
+plat::DeviceLocal<std::vector<std::string>> Counter::staticCalls;
 
 PLAT_COMPONENT(Everything) {
     type.field("flag", &Everything::flag)

@@ -9,6 +9,7 @@
 #include "platform/core/binding.h"
 #include "platform/core/color.h"
 #include "platform/core/component.h"
+#include "platform/core/device.h"
 #include "platform/core/field.h"
 #include "platform/core/layers.h"
 #include "platform/core/log.h"
@@ -70,6 +71,11 @@ class Counter : public plat::Component, public IHittable {
     void point(plat::GameObject* o) { calls.push_back("point:" + (o ? o->name() : "null")); }
     void fail() { throw std::runtime_error("the operation failed"); }
     void hit(int amount) override { calls.push_back("hit:" + std::to_string(amount)); }
+
+    // Static operations, noted per device.
+    static plat::DeviceLocal<std::vector<std::string>> staticCalls;
+    static void chime() { staticCalls->push_back("chime"); }
+    static void ring(int n) { staticCalls->push_back("ring:" + std::to_string(n)); }
 };
 
 // A field of every kind.
