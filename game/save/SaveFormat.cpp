@@ -206,14 +206,16 @@ nrbf::Value GraphWriter::array(const std::shared_ptr<plat::ValueArray>& array, l
 nrbf::Value GraphWriter::element(const plat::Value& v, int levels, int& height) {
     using Kind = plat::Value::Kind;
     height = 0;
-    if (v.isNull()) return {};
     auto leaf = [&] {
         if (levels < 1) {
             throw SaveFormatError("item records are nested deeper than a file may hold");
         }
         height = 1;
     };
+    // Each kind checks its own null (strings and arrays may be null).
     switch (v.kind()) {
+        case Kind::Null:
+            return {};
         case Kind::Bool:
             return nrbf::Primitive::boolean(*v.asBool());
         case Kind::Byte:
@@ -222,17 +224,23 @@ nrbf::Value GraphWriter::element(const plat::Value& v, int levels, int& height) 
             return nrbf::Primitive::int32(*v.asInt());
         case Kind::Float:
             return nrbf::Primitive::single(*v.asFloat());
-        case Kind::String:
-            return string(*v.asString());
+        case Kind::String: {
+            const std::string* s = v.asString();
+            return s ? string(*s) : nrbf::Value();
+        }
         case Kind::Vector3:
             leaf();
             return vector3(*v.asVector3());
-        case Kind::IntArray:
+        case Kind::IntArray: {
+            auto ints = v.asIntArray();
+            if (!ints) return {};
             leaf();
-            return intArray(v.asIntArray());
+            return intArray(ints);
+        }
         case Kind::StringArray: {
-            leaf();
             auto strings = v.asStringArray();
+            if (!strings) return {};
+            leaf();
             entries(strings->size());
             auto out = std::make_shared<nrbf::StringArray>();
             out->items.reserve(strings->size());
@@ -244,6 +252,7 @@ nrbf::Value GraphWriter::element(const plat::Value& v, int levels, int& height) 
             // The Value holds the array once and asArray() made one more owner.
             return array(v.asArray(), 2, levels, height);
         default:
+            if (v.isNull()) return {};
             throw SaveFormatError(std::string("a ") + plat::Value::kindName(v.kind()) +
                                   " cannot be saved in an item record");
     }
