@@ -304,7 +304,9 @@ void Client::clearRoom() {
             }
         }
     }
+    std::erase_if(views_, [](const auto& entry) { return !entry.second; });
     room_.reset();
+    createdPending_ = false;
     players_.clear();
     localActor_ = 0;
     master_ = 0;
@@ -400,6 +402,7 @@ void Client::sceneLoaded() {
 }
 
 void Client::handle(DownMessage& message) {
+    uint64_t session = session_;
     if (holding_ && isRoomTraffic(message)) {
         held_.push_back(std::move(message));
         return;
@@ -425,7 +428,8 @@ void Client::handle(DownMessage& message) {
             } else if constexpr (std::is_same_v<M, down::RoomList>) {
                 if (inLobby_) onRoomListUpdate(m.rooms);
             } else if constexpr (std::is_same_v<M, down::RoomCreated>) {
-                onCreatedRoom();
+                // Raised with the room in place, once its join arrives (next message).
+                createdPending_ = true;
             } else if constexpr (std::is_same_v<M, down::CreateFailed>) {
                 if (state_ == ClientState::JoiningRoom) state_ = ClientState::ConnectedToMaster;
                 onCreateRoomFailed(m.code, m.message);
@@ -434,6 +438,11 @@ void Client::handle(DownMessage& message) {
                 onJoinRoomFailed(m.code, m.message);
             } else if constexpr (std::is_same_v<M, down::Joined>) {
                 enterRoom(std::move(m.room), m.actor, m.master, m.players);
+                if (createdPending_) {
+                    createdPending_ = false;
+                    onCreatedRoom();
+                    if (session_ != session) return;
+                }
                 onJoinedRoom();
             } else if constexpr (std::is_same_v<M, down::Left>) {
                 clearRoom();
@@ -473,6 +482,11 @@ void Client::handle(DownMessage& message) {
                 room_->visible = m.visible;
             } else if constexpr (std::is_same_v<M, down::Spawned>) {
                 if (!inRoom()) return;
+                if (findView(m.viewId)) {
+                    logWarning("a second instantiation of view " + std::to_string(m.viewId) +
+                               " dropped");
+                    return;
+                }
                 spawn(m.prefab, m.position, m.rotation, m.viewId, viewCreator(m.viewId),
                       m.roomObject, m.viewCount);
             } else if constexpr (std::is_same_v<M, down::Destroyed>) {

@@ -188,6 +188,7 @@ class Client final : public FrameSystem {
     bool closeAllowed_ = false;
     bool followHostScene_ = true;
     bool holding_ = false;
+    bool createdPending_ = false;
     std::vector<DownMessage> held_;
     std::string nickname_;
     std::optional<Room> room_;

@@ -122,6 +122,27 @@ TEST(Rooms, LobbyListsVisibleRoomsWithLobbyPropertiesThenChangesOnly) {
     EXPECT_EQ(lobby.updates.back(), std::vector<std::string>{"public removed"});
 }
 
+TEST(Rooms, TheCreatorSeesItsRoomWhenTheCreatedCallbackRuns) {
+    Trio t({}, false);
+    ASSERT_TRUE(t.net.connectAll());
+    Client& host = t.client(0);
+    std::vector<std::string> seen;
+    host.onCreatedRoom.subscribe([&] {
+        seen.push_back(host.room() ? "created in " + host.room()->name : "created, no room");
+        host.setRoomOpen(false);  // as the launcher does until its world is loaded
+    });
+    host.onJoinedRoom.subscribe([&] { seen.push_back("joined"); });
+    host.createRoom("r", {});
+    t.net.steps(3);
+    EXPECT_EQ(seen, (std::vector<std::string>{"created in r", "joined"}));
+    EXPECT_FALSE(host.room()->open);
+    int code = 0;
+    t.client(1).onJoinRoomFailed.subscribe([&](int k, const std::string&) { code = k; });
+    t.client(1).joinRoom("r");
+    t.net.steps(2);
+    EXPECT_EQ(code, static_cast<int>(RoomError::RoomClosed));
+}
+
 TEST(Rooms, JoinAndCreateFailuresCarryCodeAndMessage) {
     Trio t({}, false);
     auto& net = t.net;
@@ -159,20 +180,6 @@ TEST(Rooms, JoinAndCreateFailuresCarryCodeAndMessage) {
     t.client(2).createRoom("full", {});
     net.steps(2);
     EXPECT_EQ(createCode, static_cast<int>(RoomError::RoomExists));
-}
-
-TEST(Rooms, ClosedRoomIsRefused) {
-    Trio t({}, false);
-    ASSERT_TRUE(t.net.connectAll());
-    RoomOptions closed;
-    closed.open = false;
-    t.client(0).createRoom("c", closed);
-    t.net.steps(2);
-    int code = 0;
-    t.client(1).onJoinRoomFailed.subscribe([&](int k, const std::string&) { code = k; });
-    t.client(1).joinRoom("c");
-    t.net.steps(2);
-    EXPECT_EQ(code, static_cast<int>(RoomError::RoomClosed));
 }
 
 TEST(Rooms, PlayersPropertiesAndCallbacksInOrder) {
