@@ -13,8 +13,6 @@ namespace plat::media {
 
 class Animation : public plat::Component {
   public:
-    std::string typeName() const override { return "Animation"; }
-
     std::vector<AnimationClip> clips;
     bool playAutomatically = true;  // plays the first clip when enabled
 

@@ -42,8 +42,6 @@ struct AnimatorRecord {
 
 class Animator : public plat::Component {
   public:
-    std::string typeName() const override { return "Animator"; }
-
     void setController(std::shared_ptr<const RuntimeAnimatorController> controller);
     const std::shared_ptr<const RuntimeAnimatorController>& controller() const {
         return controller_;
@@ -64,6 +62,8 @@ class Animator : public plat::Component {
     bool getBool(const std::string& name) const;  // also reads a trigger's state
 
     // Plays a state on a layer (-1: the first layer that has it). Unknown: warning, no change.
+    // For bindings: play() on the first layer that has the state.
+    void playState(const std::string& state) { play(state); }
     void play(const std::string& state, int layer = -1,
               std::optional<float> normalizedTime = std::nullopt);
 

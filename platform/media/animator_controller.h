@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/asset.h"
 #include "platform/media/animation_clip.h"
 
 namespace plat::media {
@@ -62,7 +63,7 @@ struct AnimatorLayer {
 class AnimatorController;
 
 // What an animator runs: a controller, or an override set over one.
-class RuntimeAnimatorController {
+class RuntimeAnimatorController : public plat::Asset {
   public:
     explicit RuntimeAnimatorController(std::string name) : name_(std::move(name)) {}
     virtual ~RuntimeAnimatorController() = default;

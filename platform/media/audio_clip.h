@@ -4,9 +4,15 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/asset.h"
+
 namespace plat::media {
 
-struct AudioClip {
+class AudioClip : public plat::Asset {
+  public:
+    AudioClip() = default;
+    AudioClip(std::string name, float length) : name(std::move(name)), length(length) {}
+
     std::string name;
     float length = 0.0f;  // seconds at pitch 1
 };
@@ -14,7 +20,7 @@ struct AudioClip {
 using AudioClipPtr = std::shared_ptr<const AudioClip>;
 
 inline AudioClipPtr makeClip(std::string name, float length) {
-    return std::make_shared<const AudioClip>(AudioClip{std::move(name), length});
+    return std::make_shared<const AudioClip>(std::move(name), length);
 }
 
 }  // namespace plat::media

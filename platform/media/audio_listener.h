@@ -5,9 +5,6 @@
 
 namespace plat::media {
 
-class AudioListener : public plat::Component {
-  public:
-    std::string typeName() const override { return "AudioListener"; }
-};
+class AudioListener : public plat::Component {};
 
 }  // namespace plat::media

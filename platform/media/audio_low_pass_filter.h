@@ -10,8 +10,6 @@ namespace plat::media {
 
 class AudioLowPassFilter : public plat::Component {
   public:
-    std::string typeName() const override { return "AudioLowPassFilter"; }
-
     float cutoffFrequency() const { return cutoff_; }
     void setCutoffFrequency(float hz) {
         if (std::isfinite(hz)) cutoff_ = std::clamp(hz, 10.0f, 22000.0f);

@@ -28,8 +28,6 @@ struct AudioRecord {
 
 class AudioSource : public plat::Component {
   public:
-    std::string typeName() const override { return "AudioSource"; }
-
     const AudioClipPtr& clip() const { return clip_; }
     void setClip(AudioClipPtr clip);
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/layers.h"
 #include "platform/media/color.h"
 
 namespace plat {
@@ -20,14 +21,12 @@ enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 
 class Camera : public plat::Component {
   public:
-    std::string typeName() const override { return "Camera"; }
-
     float fieldOfView() const { return fieldOfView_; }
     void setFieldOfView(float degrees);  // kept within (0, 179]
 
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
-    uint32_t cullingMask = 0xffffffffu;
+    plat::LayerMask cullingMask{0xffffffffu};
     std::array<float, 32> layerCullDistances{};
     bool layerCullSpherical = false;
     float depth = 0.0f;

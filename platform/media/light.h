@@ -11,10 +11,8 @@ enum class LightShadows { None, Hard, Soft };
 
 class Light : public plat::Component {
   public:
-    std::string typeName() const override { return "Light"; }
-
     LightType type = LightType::Point;
-    Color color{1.0f};
+    Color color = kWhite;
     float intensity = 1.0f;
     float range = 10.0f;
     float spotAngle = 30.0f;

@@ -12,12 +12,24 @@ T read(const Map& map, const std::string& key, T fallback) {
 
 }  // namespace
 
+MaterialPtr Material::copy() const {
+    auto m = std::make_shared<Material>(name, shader);
+    m->passCount = passCount;
+    m->colors_ = colors_;
+    m->floats_ = floats_;
+    m->vectors_ = vectors_;
+    m->textures_ = textures_;
+    m->offsets_ = offsets_;
+    m->scales_ = scales_;
+    return m;
+}
+
 bool Material::hasProperty(const std::string& p) const {
     return colors_.count(p) || floats_.count(p) || vectors_.count(p) || textures_.count(p);
 }
 
 Color Material::getColor(const std::string& p) const {
-    return read(colors_, p, Color(1.0f));
+    return read(colors_, p, kWhite);
 }
 void Material::setColor(const std::string& p, const Color& c) {
     colors_[p] = c;

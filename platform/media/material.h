@@ -10,14 +10,21 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
+#include "platform/core/asset.h"
 #include "platform/media/color.h"
 
 namespace plat::media {
 
-class Material {
+class Material;
+using MaterialPtr = std::shared_ptr<Material>;
+
+class Material : public plat::Asset {
   public:
     explicit Material(std::string name = "", std::string shader = "Standard")
         : name(std::move(name)), shader(std::move(shader)) {}
+
+    // A new material with the same name, shader and properties.
+    MaterialPtr copy() const;
 
     std::string name;
     std::string shader;
@@ -51,7 +58,5 @@ class Material {
     std::map<std::string, glm::vec2> offsets_;
     std::map<std::string, glm::vec2> scales_;
 };
-
-using MaterialPtr = std::shared_ptr<Material>;
 
 }  // namespace plat::media

@@ -4,9 +4,15 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/asset.h"
+
 namespace plat::media {
 
-struct Mesh {
+class Mesh : public plat::Asset {
+  public:
+    Mesh() = default;
+    Mesh(std::string name, int vertexCount) : name(std::move(name)), vertexCount(vertexCount) {}
+
     std::string name;
     int vertexCount = 0;
 };

@@ -8,7 +8,6 @@ namespace plat::media {
 
 class MeshFilter : public plat::Component {
   public:
-    std::string typeName() const override { return "MeshFilter"; }
     MeshPtr sharedMesh;
 };
 

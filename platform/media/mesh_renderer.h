@@ -5,9 +5,6 @@
 
 namespace plat::media {
 
-class MeshRenderer : public Renderer {
-  public:
-    std::string typeName() const override { return "MeshRenderer"; }
-};
+class MeshRenderer : public Renderer {};
 
 }  // namespace plat::media

@@ -74,7 +74,7 @@ void ParticleSystem::emit(int count) {
 }
 
 void ParticleSystem::add(int count) {
-    int room = std::max(0, main.maxParticles - particleCount());
+    int room = std::max(0, maxParticles - particleCount());
     ages_.insert(ages_.end(), static_cast<size_t>(std::min(count, room)), 0.0f);
 }
 
@@ -83,41 +83,41 @@ bool ParticleSystem::isEmitting() const {
 }
 
 float ParticleSystem::time() const {
-    float t = std::max(0.0f, elapsed_ - main.startDelay);
-    if (main.loop && main.duration > 0.0f) return std::fmod(t, main.duration);
-    return std::min(t, main.duration);
+    float t = std::max(0.0f, elapsed_ - startDelay);
+    if (loop && duration > 0.0f) return std::fmod(t, duration);
+    return std::min(t, duration);
 }
 
 void ParticleSystem::simulate(float dt) {
     if (state_ == State::Paused || !(dt > 0.0f)) return;
-    float s = dt * std::max(0.0f, main.simulationSpeed);
+    float s = dt * std::max(0.0f, simulationSpeed);
     for (float& a : ages_)
         a += s;
-    std::erase_if(ages_, [this](float a) { return a >= main.startLifetime; });
+    std::erase_if(ages_, [this](float a) { return a >= startLifetime; });
 
     if (state_ == State::Playing && emitting_) {
-        float duration = std::max(main.duration, 0.0001f);
-        float t0 = elapsed_ - main.startDelay;
+        float cycle = std::max(duration, 0.0001f);
+        float t0 = elapsed_ - startDelay;
         float t1 = t0 + s;
         elapsed_ += s;
-        if (emission.enabled && t1 > 0.0f) {
-            float end = main.loop ? t1 : std::min(t1, duration);
+        if (emissionEnabled && t1 > 0.0f) {
+            float end = loop ? t1 : std::min(t1, cycle);
             float active = std::max(0.0f, end - std::max(t0, 0.0f));
-            rateCarry_ += active * std::max(0.0f, emission.rateOverTime);
+            rateCarry_ += active * std::max(0.0f, rateOverTime);
             int n = static_cast<int>(rateCarry_);
             rateCarry_ -= static_cast<float>(n);
-            int firstCycle = static_cast<int>(std::floor(std::max(t0, 0.0f) / duration));
-            int lastCycle = main.loop ? static_cast<int>(std::floor(t1 / duration)) : 0;
+            int firstCycle = static_cast<int>(std::floor(std::max(t0, 0.0f) / cycle));
+            int lastCycle = loop ? static_cast<int>(std::floor(t1 / cycle)) : 0;
             for (int k = firstCycle; k <= lastCycle; ++k) {
-                for (const auto& b : emission.bursts) {
-                    if (b.time >= duration) continue;
-                    float at = static_cast<float>(k) * duration + b.time;
+                for (const auto& b : bursts) {
+                    if (b.time >= cycle) continue;
+                    float at = static_cast<float>(k) * cycle + b.time;
                     if (at >= t0 && at < t1) n += b.count;
                 }
             }
             add(n);
         }
-        if (!main.loop && t1 >= duration) emitting_ = false;
+        if (!loop && t1 >= cycle) emitting_ = false;
     }
     if (state_ == State::Playing && !emitting_ && ages_.empty()) {
         finish();
@@ -131,7 +131,7 @@ void ParticleSystem::finish() {
     emitting_ = false;
     pendingFinish_ = false;
     record(ParticleRecord::Kind::Finished);
-    switch (main.stopAction) {
+    switch (stopAction) {
         case ParticleStopAction::None:
             break;
         case ParticleStopAction::Disable:
@@ -147,7 +147,7 @@ void ParticleSystem::finish() {
 }
 
 void ParticleSystem::onEnable() {
-    if (main.playOnAwake) playSelf();
+    if (playOnAwake) playSelf();
 }
 
 void ParticleSystem::onDisable() {
@@ -159,7 +159,7 @@ void ParticleSystem::onDisable() {
 
 void ParticleSystem::update() {
     const auto& t = engine().device().time();
-    simulate(main.useUnscaledTime ? t.unscaledDeltaTime : t.deltaTime);
+    simulate(useUnscaledTime ? t.unscaledDeltaTime : t.deltaTime);
 }
 
 }  // namespace plat::media

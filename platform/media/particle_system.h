@@ -21,31 +21,9 @@ namespace plat::media {
 enum class ParticleStopAction { None, Disable, Destroy, Callback };
 enum class ParticleStopBehavior { StopEmitting, StopEmittingAndClear };
 
-struct ParticleMainModule {
-    float duration = 5.0f;
-    bool loop = true;
-    float startDelay = 0.0f;
-    float startLifetime = 5.0f;
-    float startSpeed = 5.0f;
-    float startSize = 1.0f;
-    Color startColor{1.0f};
-    float gravityModifier = 0.0f;
-    float simulationSpeed = 1.0f;
-    bool useUnscaledTime = false;
-    bool playOnAwake = true;
-    int maxParticles = 1000;
-    ParticleStopAction stopAction = ParticleStopAction::None;
-};
-
 struct ParticleBurst {
     float time = 0.0f;  // seconds into each cycle
     int count = 1;
-};
-
-struct ParticleEmissionModule {
-    bool enabled = true;
-    float rateOverTime = 10.0f;
-    std::vector<ParticleBurst> bursts;
 };
 
 struct ParticleRecord {
@@ -57,18 +35,37 @@ struct ParticleRecord {
 
 class ParticleSystem : public plat::Component {
   public:
-    std::string typeName() const override { return "ParticleSystem"; }
+    // The main settings.
+    float duration = 5.0f;
+    bool loop = true;
+    float startDelay = 0.0f;
+    float startLifetime = 5.0f;
+    float startSpeed = 5.0f;
+    float startSize = 1.0f;
+    Color startColor = kWhite;
+    float gravityModifier = 0.0f;
+    float simulationSpeed = 1.0f;
+    bool useUnscaledTime = false;
+    bool playOnAwake = true;
+    int maxParticles = 1000;
+    ParticleStopAction stopAction = ParticleStopAction::None;
+    // Emission.
+    bool emissionEnabled = true;
+    float rateOverTime = 10.0f;
+    std::vector<ParticleBurst> bursts;
 
-    ParticleMainModule main;
-    ParticleEmissionModule emission;
     plat::Event<> onStopped;  // stop action Callback
 
-    // withChildren also acts on the particle systems of the object's descendants.
-    void play(bool withChildren = true);
-    void stop(bool withChildren = true,
+    // These act on the particle systems of the object's descendants too, unless
+    // withChildren is false.
+    void play() { play(true); }
+    void play(bool withChildren);
+    void stop() { stop(true); }
+    void stop(bool withChildren,
               ParticleStopBehavior behavior = ParticleStopBehavior::StopEmitting);
     void pause(bool withChildren = true);
-    void clear(bool withChildren = true);
+    void clear() { clear(true); }
+    void clear(bool withChildren);
     void emit(int count);
 
     bool isPlaying() const { return state_ == State::Playing; }

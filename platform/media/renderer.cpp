@@ -20,7 +20,7 @@ bool Renderer::ownsInstance(const MaterialPtr& m) const {
 MaterialPtr Renderer::instanceAt(size_t slot) {
     MaterialPtr& m = materials_[slot];
     if (!m || ownsInstance(m)) return m;
-    auto copy = std::make_shared<Material>(*m);
+    MaterialPtr copy = m->copy();
     copy->name = m->name + " (Instance)";
     std::erase_if(instances_, [](const std::weak_ptr<Material>& w) { return w.expired(); });
     instances_.push_back(copy);

@@ -15,8 +15,6 @@ enum class ShadowCastingMode { Off, On, TwoSided, ShadowsOnly };
 
 class Renderer : public plat::Component {
   public:
-    std::string typeName() const override { return "Renderer"; }
-
     const std::vector<MaterialPtr>& sharedMaterials() const { return materials_; }
     void setSharedMaterials(std::vector<MaterialPtr> materials) {
         materials_ = std::move(materials);

@@ -8,7 +8,6 @@ namespace plat::media {
 
 class SkinnedMeshRenderer : public Renderer {
   public:
-    std::string typeName() const override { return "SkinnedMeshRenderer"; }
     MeshPtr sharedMesh;
 };
 

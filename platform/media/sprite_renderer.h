@@ -10,9 +10,8 @@ namespace plat::media {
 
 class SpriteRenderer : public Renderer {
   public:
-    std::string typeName() const override { return "SpriteRenderer"; }
     std::string sprite;
-    Color color{1.0f};
+    Color color = kWhite;
 };
 
 }  // namespace plat::media

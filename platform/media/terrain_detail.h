@@ -9,8 +9,6 @@ namespace plat::media {
 
 class TerrainDetail : public plat::Component {
   public:
-    std::string typeName() const override { return "TerrainDetail"; }
-
     float detailObjectDistance = 80.0f;
     float detailObjectDensity = 1.0f;
     float treeDistance = 5000.0f;

@@ -10,9 +10,8 @@ namespace plat::media {
 
 class TextMesh3D : public plat::Component {
   public:
-    std::string typeName() const override { return "TextMesh3D"; }
     std::string text;
-    Color color{1.0f};
+    Color color = kWhite;
     int fontSize = 0;  // 0: the font's own size
     float characterSize = 1.0f;
 };

@@ -9,9 +9,7 @@ namespace plat::ui {
 
 class Button : public Selectable, public PointerClickHandler {
   public:
-    std::string typeName() const override { return "Button"; }
-
-    WidgetSignal<> onClick{BindingEvent::Click};
+    WidgetSignal<> onClick{plat::WidgetEvent::Click};
 
     // A click as the event system delivers it.
     void onPointerClick(PointerEventData&) override {

@@ -18,8 +18,6 @@ enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 
 class Canvas : public plat::Component {
   public:
-    std::string typeName() const override { return "Canvas"; }
-
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;  // all are drawn as an overlay
     int sortingOrder = 0;
     bool overrideSorting = false;

@@ -14,8 +14,6 @@ enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
 class CanvasScaler : public plat::Component {
   public:
-    std::string typeName() const override { return "CanvasScaler"; }
-
     ScaleMode uiScaleMode = ScaleMode::ConstantPixelSize;
     float scaleFactor = 1.0f;
     glm::vec2 referenceResolution{800.0f, 600.0f};

@@ -10,8 +10,6 @@ enum class FitMode { Unconstrained, MinSize, PreferredSize };
 
 class ContentSizeFitter : public plat::Component {
   public:
-    std::string typeName() const override { return "ContentSizeFitter"; }
-
     FitMode horizontalFit = FitMode::Unconstrained;
     FitMode verticalFit = FitMode::Unconstrained;
 

@@ -13,6 +13,11 @@ void Dropdown::addOptions(const std::vector<std::string>& texts) {
     refreshShownValue();
 }
 
+void Dropdown::setOptionTexts(std::vector<std::string> texts) {
+    options_.clear();
+    addOptions(texts);
+}
+
 void Dropdown::clearOptions() {
     options_.clear();
     value_ = 0;

@@ -22,15 +22,16 @@ struct DropdownOption {
 
 class Dropdown : public Selectable, public PointerClickHandler {
   public:
-    std::string typeName() const override { return "Dropdown"; }
-
-    WidgetSignal<int> onValueChanged{BindingEvent::ValueChanged};
+    WidgetSignal<int> onValueChanged{plat::WidgetEvent::ValueChanged};
     plat::Ref<Text> captionText;
 
     const std::vector<DropdownOption>& options() const { return options_; }
     void setOptions(std::vector<DropdownOption> options);
     void addOptions(const std::vector<std::string>& texts);
     void clearOptions();
+    // Authored: the options' texts, and the index as given (shown clamped).
+    void setOptionTexts(std::vector<std::string> texts);
+    void loadValue(int index) { value_ = index; }
 
     int value() const { return value_; }
     void setValue(int index) { set(index, true); }
@@ -46,6 +47,7 @@ class Dropdown : public Selectable, public PointerClickHandler {
     void choose(int index);
 
     void onPointerClick(PointerEventData&) override;
+    void awake() override { refreshShownValue(); }
     void onDisable() override { hide(); }
 
   private:

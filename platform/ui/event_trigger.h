@@ -3,9 +3,9 @@
 // controls that act while held use the pointer down and up events. It takes drags too, so
 // a scroll view above it does not scroll while it is pressed.
 
+#include "platform/core/binding.h"
 #include "platform/core/component.h"
 #include "platform/core/event.h"
-#include "platform/ui/authored_bindings.h"
 #include "platform/ui/pointer.h"
 #include "platform/ui/widget_signal.h"
 
@@ -20,14 +20,12 @@ class EventTrigger : public plat::Component,
                      public SelectHandler,
                      public DeselectHandler {
   public:
-    std::string typeName() const override { return "EventTrigger"; }
-
-    AuthoredBindings bindings;
-    WidgetSignal<> pointerDown{BindingEvent::PointerDown};
-    WidgetSignal<> pointerUp{BindingEvent::PointerUp};
-    WidgetSignal<> beginDrag{BindingEvent::BeginDrag};
-    WidgetSignal<> select{BindingEvent::Select};
-    WidgetSignal<> deselect{BindingEvent::Deselect};
+    plat::WidgetBindings bindings;
+    WidgetSignal<> pointerDown{plat::WidgetEvent::PointerDown};
+    WidgetSignal<> pointerUp{plat::WidgetEvent::PointerUp};
+    WidgetSignal<> beginDrag{plat::WidgetEvent::BeginDrag};
+    WidgetSignal<> select{plat::WidgetEvent::Select};
+    WidgetSignal<> deselect{plat::WidgetEvent::Deselect};
     // Run-time only: every movement of a drag and its end.
     plat::Event<const PointerEventData&> dragged;
     plat::Event<const PointerEventData&> dragEnded;

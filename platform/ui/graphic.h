@@ -1,21 +1,18 @@
 #pragma once
 // Something drawn on a canvas: a colour, and whether the ray test can hit it.
 
-#include <glm/vec4.hpp>
-
+#include "platform/core/color.h"
 #include "platform/core/component.h"
 
 namespace plat::ui {
 
-using Color = glm::vec4;
+using Color = plat::Color;
 
 class Canvas;
 class RectTransform;
 
 class Graphic : public plat::Component {
   public:
-    std::string typeName() const override { return "Graphic"; }
-
     Color color{1.0f, 1.0f, 1.0f, 1.0f};
     bool raycastTarget = true;
 

@@ -14,8 +14,6 @@ enum class GridConstraint { Flexible, FixedColumnCount, FixedRowCount };
 
 class GridLayoutGroup : public LayoutGroup {
   public:
-    std::string typeName() const override { return "GridLayoutGroup"; }
-
     glm::vec2 cellSize{100.0f, 100.0f};
     glm::vec2 spacing{0.0f};
     GridCorner startCorner = GridCorner::UpperLeft;

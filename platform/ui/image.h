@@ -12,8 +12,6 @@ namespace plat::ui {
 
 class Image : public Graphic {
   public:
-    std::string typeName() const override { return "Image"; }
-
     std::string sprite;
     bool preserveAspect = false;
 

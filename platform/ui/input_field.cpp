@@ -18,7 +18,6 @@ bool isAsciiLetter(std::string_view c) {
 
 void InputField::setCharacterLimit(int limit) {
     limit_ = limit < 0 ? 0 : limit;
-    set(text_, true);
 }
 
 bool InputField::accepts(const std::string& current, std::string_view c) const {

@@ -25,12 +25,10 @@ class InputField : public Selectable,
                    public SelectHandler,
                    public DeselectHandler {
   public:
-    std::string typeName() const override { return "InputField"; }
-
-    WidgetSignal<std::string> onValueChanged{BindingEvent::ValueChanged};
-    WidgetSignal<std::string> onEndEdit{BindingEvent::EndEdit};
-    WidgetSignal<std::string> onSelect{BindingEvent::Select};
-    WidgetSignal<std::string> onDeselect{BindingEvent::Deselect};
+    WidgetSignal<std::string> onValueChanged{plat::WidgetEvent::ValueChanged};
+    WidgetSignal<std::string> onEndEdit{plat::WidgetEvent::EndEdit};
+    WidgetSignal<std::string> onSelect{plat::WidgetEvent::Select};
+    WidgetSignal<std::string> onDeselect{plat::WidgetEvent::Deselect};
 
     plat::Ref<Text> textComponent;   // shows the text (masked for passwords)
     plat::Ref<Graphic> placeholder;  // shown while the text is empty
@@ -42,6 +40,7 @@ class InputField : public Selectable,
     void setTextWithoutNotify(const std::string& text) { set(text, false); }
 
     int characterLimit() const { return limit_; }
+    // Applies to text set or typed from now on; the text held is not cut.
     void setCharacterLimit(int limit);
 
     bool isFocused() const { return focused_; }

@@ -8,8 +8,6 @@ namespace plat::ui {
 
 class LayoutElement : public plat::Component {
   public:
-    std::string typeName() const override { return "LayoutElement"; }
-
     bool ignoreLayout = false;
     float minWidth = -1.0f;
     float minHeight = -1.0f;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/ui/layout_element.h"
 #include "platform/ui/rect_transform.h"
 
@@ -48,6 +49,15 @@ void LayoutGroup::setChildAlongAxis(RectTransform& child, int axis, float pos,
     child.sizeDelta[axis] = s;
     child.anchoredPosition[axis] =
         axis == 0 ? pos + s * child.pivot[axis] : -pos - s * (1.0f - child.pivot[axis]);
+}
+
+void LayoutGroup::setPadding(std::vector<float> v) {
+    if (v.size() != 4) {
+        plat::logWarning(describe() + ": padding takes 4 numbers (left, right, top, bottom), got " +
+                         std::to_string(v.size()));
+        return;
+    }
+    padding = {v[0], v[1], v[2], v[3]};
 }
 
 LayoutSizes layoutSizesOf(const RectTransform& rect, int axis) {

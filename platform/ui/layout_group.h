@@ -43,10 +43,11 @@ enum class TextAnchor {
 
 class LayoutGroup : public plat::Component {
   public:
-    std::string typeName() const override { return "LayoutGroup"; }
-
     Padding padding;
     TextAnchor childAlignment = TextAnchor::UpperLeft;
+
+    // Authored as [left, right, top, bottom].
+    void setPadding(std::vector<float> values);
 
     // The sizes it needs along an axis (0 width, 1 height), padding included.
     virtual LayoutSizes sizes(int axis) const = 0;

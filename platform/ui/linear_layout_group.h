@@ -31,13 +31,11 @@ class LinearLayoutGroup : public LayoutGroup {
 class VerticalLayoutGroup : public LinearLayoutGroup {
   public:
     VerticalLayoutGroup() : LinearLayoutGroup(true) {}
-    std::string typeName() const override { return "VerticalLayoutGroup"; }
 };
 
 class HorizontalLayoutGroup : public LinearLayoutGroup {
   public:
     HorizontalLayoutGroup() : LinearLayoutGroup(false) {}
-    std::string typeName() const override { return "HorizontalLayoutGroup"; }
 };
 
 }  // namespace plat::ui

@@ -6,9 +6,6 @@
 
 namespace plat::ui {
 
-class RectMask2D : public plat::Component {
-  public:
-    std::string typeName() const override { return "RectMask2D"; }
-};
+class RectMask2D : public plat::Component {};
 
 }  // namespace plat::ui

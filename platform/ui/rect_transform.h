@@ -28,8 +28,6 @@ struct ScreenRect {
 
 class RectTransform : public plat::Component {
   public:
-    std::string typeName() const override { return "RectTransform"; }
-
     glm::vec2 anchorMin{0.5f};
     glm::vec2 anchorMax{0.5f};
     glm::vec2 pivot{0.5f};

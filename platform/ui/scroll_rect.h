@@ -5,9 +5,9 @@
 
 #include <glm/vec2.hpp>
 
+#include "platform/core/binding.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
-#include "platform/ui/authored_bindings.h"
 #include "platform/ui/pointer.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/widget_signal.h"
@@ -21,15 +21,13 @@ class ScrollRect : public plat::Component,
                    public DragHandler,
                    public EndDragHandler {
   public:
-    std::string typeName() const override { return "ScrollRect"; }
-
     plat::Ref<RectTransform> content;
     plat::Ref<RectTransform> viewport;  // none: its own rectangle
     bool horizontal = true;
     bool vertical = true;
     MovementType movementType = MovementType::Elastic;  // settles like Clamped here
-    AuthoredBindings bindings;
-    WidgetSignal<glm::vec2> onValueChanged{BindingEvent::ValueChanged};
+    plat::WidgetBindings bindings;
+    WidgetSignal<glm::vec2> onValueChanged{plat::WidgetEvent::ValueChanged};
 
     // The content's size in canvas units.
     glm::vec2 contentSize() const;

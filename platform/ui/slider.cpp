@@ -24,6 +24,10 @@ void Slider::set(float v, bool notify) {
     if (notify) onValueChanged.raise(bindings, value_);
 }
 
+void Slider::awake() {
+    value_ = std::isfinite(value_) ? clampValue(value_) : clampValue(min_);
+}
+
 float Slider::normalizedValue() const {
     if (std::fabs(max_ - min_) < 1e-6f) return 0.0f;
     float t = (value_ - min_) / (max_ - min_);

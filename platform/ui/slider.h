@@ -14,9 +14,7 @@ enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom 
 
 class Slider : public Selectable, public PointerDownHandler, public DragHandler {
   public:
-    std::string typeName() const override { return "Slider"; }
-
-    WidgetSignal<float> onValueChanged{BindingEvent::ValueChanged};
+    WidgetSignal<float> onValueChanged{plat::WidgetEvent::ValueChanged};
     SliderDirection direction = SliderDirection::LeftToRight;
 
     float value() const { return value_; }
@@ -31,6 +29,15 @@ class Slider : public Selectable, public PointerDownHandler, public DragHandler 
     void setMaxValue(float v);
     bool wholeNumbers() const { return whole_; }
     void setWholeNumbers(bool whole);
+
+    // Authored values, taken as read and clamped quietly when the slider wakes, so their
+    // order in a file does not matter.
+    void loadMinValue(float v) { min_ = v; }
+    void loadMaxValue(float v) { max_ = v; }
+    void loadWholeNumbers(bool whole) { whole_ = whole; }
+    void loadValue(float v) { value_ = v; }
+
+    void awake() override;
 
     void onPointerDown(PointerEventData& e) override { follow(e); }
     void onDrag(PointerEventData& e) override { follow(e); }

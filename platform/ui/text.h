@@ -9,8 +9,6 @@ namespace plat::ui {
 
 class Text : public Graphic {
   public:
-    std::string typeName() const override { return "Text"; }
-
     std::string text;
     int fontSize = 14;
     bool supportRichText = true;

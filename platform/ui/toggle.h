@@ -13,9 +13,7 @@ class ToggleGroup;
 
 class Toggle : public Selectable, public PointerClickHandler {
   public:
-    std::string typeName() const override { return "Toggle"; }
-
-    WidgetSignal<bool> onValueChanged{BindingEvent::ValueChanged};
+    WidgetSignal<bool> onValueChanged{plat::WidgetEvent::ValueChanged};
     plat::Ref<Graphic> graphic;  // the check mark, shown while on
 
     bool isOn() const { return isOn_; }

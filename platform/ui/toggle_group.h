@@ -12,8 +12,6 @@ class Toggle;
 
 class ToggleGroup : public plat::Component {
   public:
-    std::string typeName() const override { return "ToggleGroup"; }
-
     bool allowSwitchOff = false;
 
     std::vector<Toggle*> toggles() const;

@@ -8,9 +8,9 @@
 
 #include <glm/vec2.hpp>
 
+#include "platform/core/binding.h"
 #include "platform/core/event.h"
 #include "platform/core/value.h"
-#include "platform/ui/authored_bindings.h"
 
 namespace plat::ui {
 
@@ -38,9 +38,9 @@ class WidgetSignal {
   public:
     using Token = typename plat::Event<Args...>::Token;
 
-    explicit WidgetSignal(BindingEvent kind) : kind_(kind) {}
+    explicit WidgetSignal(plat::WidgetEvent kind) : kind_(kind) {}
 
-    BindingEvent kind() const { return kind_; }
+    plat::WidgetEvent kind() const { return kind_; }
 
     // Run-time listeners.
     Token addListener(std::function<void(Args...)> fn) {
@@ -61,13 +61,13 @@ class WidgetSignal {
     void removeAllListeners() { listeners_.clear(); }
     size_t listenerCount() const { return listeners_.size(); }
 
-    void raise(const AuthoredBindings& bindings, Args... args) {
+    void raise(const plat::WidgetBindings& bindings, Args... args) {
         bindings.raise(kind_, widgetValue(args...));
         listeners_.invoke(args...);
     }
 
   private:
-    BindingEvent kind_;
+    plat::WidgetEvent kind_;
     plat::Event<Args...> listeners_;
 };
 

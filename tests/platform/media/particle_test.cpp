@@ -15,10 +15,10 @@ struct ParticleTest : ::testing::Test {
         plat::GameObject* o = fx.engine().createObject("Effect");
         o->setActive(false);  // authored values first, as a loader would
         auto* p = o->addComponent<ParticleSystem>();
-        p->main.loop = loop;
-        p->main.duration = duration;
-        p->main.startLifetime = lifetime;
-        p->emission.rateOverTime = rate;
+        p->loop = loop;
+        p->duration = duration;
+        p->startLifetime = lifetime;
+        p->rateOverTime = rate;
         return p;
     }
     void run(int tenths) { fx.steps(tenths, 0.1f); }
@@ -26,7 +26,7 @@ struct ParticleTest : ::testing::Test {
 
 TEST_F(ParticleTest, AOneShotEffectPlaysForItsDurationAndItsParticlesThenHidesItself) {
     ParticleSystem* p = make(false, 1.0f, 0.5f, 10.0f);
-    p->main.stopAction = ParticleStopAction::Disable;
+    p->stopAction = ParticleStopAction::Disable;
     p->gameObject().setActive(true);  // playOnAwake: showing a pooled effect plays it
     EXPECT_TRUE(p->isPlaying());
     run(5);
@@ -48,7 +48,7 @@ TEST_F(ParticleTest, AOneShotEffectPlaysForItsDurationAndItsParticlesThenHidesIt
 TEST_F(ParticleTest, ALoopPlaysUntilStoppedAndStoppingLetsParticlesDie) {
     ParticleSystem* p = make(true, 1.0f, 0.5f, 20.0f);
     int stopped = 0;
-    p->main.stopAction = ParticleStopAction::Callback;
+    p->stopAction = ParticleStopAction::Callback;
     p->onStopped.subscribe([&] { ++stopped; });
     p->gameObject().setActive(true);
     run(50);
@@ -72,11 +72,11 @@ TEST_F(ParticleTest, ALoopPlaysUntilStoppedAndStoppingLetsParticlesDie) {
 
 TEST_F(ParticleTest, BurstsAndChildren) {
     ParticleSystem* parent = make(false, 2.0f, 1.0f, 0.0f);
-    parent->emission.bursts = {{0.0f, 5}, {1.5f, 3}, {2.5f, 100}};  // the last is past the end
-    parent->main.playOnAwake = false;
+    parent->bursts = {{0.0f, 5}, {1.5f, 3}, {2.5f, 100}};  // the last is past the end
+    parent->playOnAwake = false;
     auto* child =
         fx.engine().createObject("Sparks", &parent->gameObject())->addComponent<ParticleSystem>();
-    child->main.playOnAwake = false;
+    child->playOnAwake = false;
     parent->gameObject().setActive(true);
     EXPECT_FALSE(parent->isPlaying());
     parent->play();

@@ -23,7 +23,7 @@ TEST(Renderers, OwnMaterialCopiesLeaveTheSharedAssetAlone) {
     MaterialPtr own = a->material();
     EXPECT_EQ(own->name, "Default-Material (Instance)");
     own->setColor({1.0f, 0.0f, 0.0f, 1.0f});
-    EXPECT_EQ(skin->color(), Color(1.0f));  // white: the asset is untouched
+    EXPECT_EQ(skin->color(), kWhite);  // the asset is untouched
     EXPECT_EQ(b->sharedMaterial(), skin);
     EXPECT_EQ(a->material(), own);  // made once
 

@@ -101,10 +101,8 @@ TEST_F(RayTest, HeldControlsAndSelection) {
     plat::GameObject* fire = image("Fire", root, {1700, 100}, {1800, 200});
     auto* trigger = fire->addComponent<EventTrigger>();
     std::vector<std::string> seen;
-    trigger->bindings.add(BindingEvent::PointerDown,
-                          [&](const plat::Value&) { seen.push_back("down"); });
-    trigger->bindings.add(BindingEvent::PointerUp,
-                          [&](const plat::Value&) { seen.push_back("up"); });
+    trigger->pointerDown.addListener([&] { seen.push_back("down"); });
+    trigger->pointerUp.addListener([&] { seen.push_back("up"); });
     plat::GameObject* chat = image("Chat", root, {0, 900}, {600, 950});
     auto* field = chat->addComponent<InputField>();
     field->onEndEdit.addListener([&](const std::string& t) { seen.push_back("end:" + t); });

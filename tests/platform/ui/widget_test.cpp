@@ -7,6 +7,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/toggle.h"
 #include "platform/ui/toggle_group.h"
+#include "tests/platform/ui/test_types.h"
 #include "tests/platform/ui/ui_fixture.h"
 
 using namespace plat::ui;
@@ -242,25 +243,34 @@ TEST_F(WidgetRules, ValuesSetFromCodeNotifyOnlyWhenTheyChange) {
 }
 
 TEST_F(WidgetRules, AuthoredBindingsRunFirstAndSurviveRemovingRunTimeListeners) {
+    fx.device().setRegistry(uitest::registry());
+    auto* target = engine().createObject("Target")->addComponent<uitest::Target>();
+    target->journal = &log;
     Widgets w = make();
-    w.slider->bindings.add(BindingEvent::ValueChanged, [this](const plat::Value& v) {
-        log.push_back("authored:" + v.debugString());
-    });
-    w.slider->setValue(3.0f);
-    EXPECT_EQ(log, (Log{"authored:3f", "slider:3"}));
+    plat::Binding dynamic{&target->gameObject(), "Target", "Level", {}, true};
+    w.slider->bindings.add(plat::WidgetEvent::ValueChanged, dynamic);
+    plat::Binding constant{&target->gameObject(), "Target", "Pick", int32_t{7}, false};
+    w.dropdown->bindings.add(plat::WidgetEvent::ValueChanged, constant);
 
+    log.clear();
+    w.slider->setValue(3.0f);
+    w.dropdown->setValue(1);
+    EXPECT_EQ(log, (Log{"level:3.000000", "slider:3", "pick:7", "dropdown:1"}));
+
+    // Removing the run-time listeners leaves the authored bindings.
     log.clear();
     w.slider->onValueChanged.removeAllListeners();
     w.slider->setValue(4.0f);
-    EXPECT_EQ(log, (Log{"authored:4f"}));
+    w.slider->setValueWithoutNotify(5.0f);
+    EXPECT_EQ(log, (Log{"level:4.000000"}));
 
     // A listener tied to a destroyed owner is never called.
     plat::GameObject* owner = engine().createObject("Owner");
     w.slider->onValueChanged.addListener(owner, [this](float) { log.push_back("owned"); });
     engine().destroyImmediate(owner);
     log.clear();
-    w.slider->setValue(5.0f);
-    EXPECT_EQ(log, (Log{"authored:5f"}));
+    w.slider->setValue(6.0f);
+    EXPECT_EQ(log, (Log{"level:6.000000"}));
 }
 
 TEST_F(WidgetRules, ANonInteractableButtonIgnoresClicksButStillCoversWhatIsBehind) {
