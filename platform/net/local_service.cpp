@@ -117,7 +117,13 @@ LocalLink::~LocalLink() {
 }
 
 void LocalLink::send(const UpMessage& message) {
-    if (!channel_->closed) outgoing_.push_back(encode(message));
+    if (channel_->closed) return;
+    Bytes bytes = encode(message);
+    if (bytes.size() > limits::kMessageBytes) {
+        logError("a message of " + std::to_string(bytes.size()) + " bytes is too large to send");
+        return;
+    }
+    outgoing_.push_back(std::move(bytes));
 }
 
 void LocalLink::injectUp(Bytes bytes) {

@@ -184,15 +184,10 @@ class EnetLink final : public Link {
           deadline_(std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs)) {}
     ~EnetLink() override {
         if (peer_ && connected_) {
+            // The goodbye goes out now; the relay sees the leave at once (or, should it be
+            // lost, after its time-out), and nothing here waits for it.
             enet_peer_disconnect(peer_, 0);
-            // A short goodbye so the relay sees the leave at once, not after a time-out.
-            ENetEvent event;
-            auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
-            while (std::chrono::steady_clock::now() < until &&
-                   enet_host_service(host_, &event, 10) >= 0) {
-                if (event.type == ENET_EVENT_TYPE_DISCONNECT) break;
-                if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
-            }
+            enet_host_flush(host_);
         }
         enet_host_destroy(host_);
     }
@@ -200,12 +195,17 @@ class EnetLink final : public Link {
     void send(const UpMessage& message) override {
         if (closed_) return;
         bool reliable = !isUnreliable(message);
-        if (!connected_) {
-            if (reliable) waiting_.push_back(encode(message));
+        Bytes bytes = encode(message);
+        if (bytes.size() > limits::kMessageBytes) {
+            logError("a message of " + std::to_string(bytes.size()) +
+                     " bytes is too large to send");
             return;
         }
-        enet_peer_send(peer_, reliable ? kReliable : kUnreliable,
-                       packetOf(encode(message), reliable));
+        if (!connected_) {
+            if (reliable) waiting_.push_back(std::move(bytes));
+            return;
+        }
+        enet_peer_send(peer_, reliable ? kReliable : kUnreliable, packetOf(bytes, reliable));
     }
 
     void flush() override {

@@ -93,6 +93,9 @@ TEST(Rpc, SendsAreCheckedAgainstKnownSignaturesAndBadCallsAreDropped) {
     EXPECT_TRUE(t.logged(0, "matches no handler of 'Manager': not sent"));
     // Unknown names still go out (the receiver may know them), and are dropped there.
     EXPECT_TRUE(view->rpc("nobodyHandlesThis", RpcTarget::Others, {}));
+    // Too large for the wire: refused at the sender, not half-sent.
+    view->rpc("say", RpcTarget::Others, {Value(std::string(300 * 1024, 'x'))});
+    EXPECT_TRUE(t.logged(0, "bytes is too large to send"));
     // A client writing the call by hand past the check: wrong kinds, unknown view.
     t.net.link(1)->injectUp(plat::net::encode(
         UpMessage(up::Rpc{kManagerView, "hit", RpcTarget::Others, {Value(5), Value(true)}})));
