@@ -40,6 +40,18 @@ struct Service::RoomState {
     std::set<ViewId> destroyedSceneViews;
     std::map<ViewId, down::Sync> lastSync;
     std::vector<Buffered> buffered;
+    // What each player holds of the room's shares, so that no player can fill them.
+    std::map<int, size_t> bufferedBy;
+    std::map<int, size_t> objectsBy;
+
+    template <class Pred>
+    void dropBuffered(Pred pred) {
+        std::erase_if(buffered, [&](const Buffered& b) {
+            if (!pred(b)) return false;
+            if (--bufferedBy[b.call.sender] == 0) bufferedBy.erase(b.call.sender);
+            return true;
+        });
+    }
     bool listed = false;
     bool dirty = true;
 
@@ -355,8 +367,7 @@ void Service::removeFromRoom(ConnectionId id, Connection& c) {
             destroyObject(*room, view);
             toRoom(*room, down::Destroyed{view}, id);
         }
-        std::erase_if(room->buffered,
-                      [&](const RoomState::Buffered& b) { return b.call.sender == actor; });
+        room->dropBuffered([&](const RoomState::Buffered& b) { return b.call.sender == actor; });
     }
     toRoom(*room, down::PlayerLeft{actor}, id);
     if (room->master == actor) {
@@ -425,10 +436,11 @@ void Service::destroyObject(RoomState& room, ViewId base) {
     auto it = room.objects.find(base);
     if (it == room.objects.end()) return;
     ViewId end = base + it->second.viewCount;
+    int creator = it->second.creator;
+    if (--room.objectsBy[creator] == 0) room.objectsBy.erase(creator);
     room.objects.erase(it);
-    std::erase_if(room.buffered, [&](const RoomState::Buffered& b) {
-        return b.call.viewId >= base && b.call.viewId < end;
-    });
+    room.dropBuffered(
+        [&](const RoomState::Buffered& b) { return b.call.viewId >= base && b.call.viewId < end; });
     room.lastSync.erase(room.lastSync.lower_bound(base), room.lastSync.lower_bound(end));
 }
 
@@ -450,9 +462,12 @@ void Service::instantiate(ConnectionId id, Connection& c, up::Instantiate& m) {
         return note(c, "instantiation over views in use: dropped");
     }
     if (m.prefab.empty()) return note(c, "instantiation without a prefab name: dropped");
-    if (room->objects.size() >= limits::kObjectsPerRoom) {
-        return note(c, "refused: the room holds too many objects");
+    size_t& mine = room->objectsBy[c.actor];
+    if (room->objects.size() >= limits::kObjectsPerRoom ||
+        (room->master != c.actor && mine >= limits::kObjectsPerPlayer)) {
+        return note(c, "refused: too many objects");
     }
+    ++mine;
     room->objects[first] = RoomState::Object{m.viewCount, m.prefab,     m.position, m.rotation,
                                              c.actor,     m.roomObject, ++sequence_};
     toRoom(*room, down::Spawned{first, m.viewCount, m.prefab, m.position, m.rotation, m.roomObject},
@@ -466,8 +481,7 @@ void Service::destroy(ConnectionId id, Connection& c, up::Destroy& m) {
     if (isSceneViewId(m.viewId)) {
         if (!master) return note(c, "refused: only the master may destroy scene objects");
         if (!room->destroyedSceneViews.insert(m.viewId).second) return;
-        std::erase_if(room->buffered,
-                      [&](const RoomState::Buffered& b) { return b.call.viewId == m.viewId; });
+        room->dropBuffered([&](const RoomState::Buffered& b) { return b.call.viewId == m.viewId; });
         room->lastSync.erase(m.viewId);
         toRoom(*room, down::Destroyed{m.viewId}, id);
         return;
@@ -496,8 +510,11 @@ void Service::rpc(ConnectionId id, Connection& c, up::Rpc& m) {
         return;
     }
     if (isBuffered(m.target)) {
-        if (room->buffered.size() < limits::kBufferedPerRoom) {
+        size_t& mine = room->bufferedBy[c.actor];
+        bool withinShare = master || mine < limits::kBufferedPerPlayer;
+        if (room->buffered.size() < limits::kBufferedPerRoom && withinShare) {
             room->buffered.push_back(RoomState::Buffered{++sequence_, m.target, call});
+            ++mine;
         } else {
             note(c, "the room's call buffer is full: '" + call.method + "' not buffered");
         }

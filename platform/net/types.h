@@ -115,7 +115,9 @@ constexpr size_t kAnimatorParams = 32;
 constexpr size_t kRoomsPerRegion = 1000;
 constexpr size_t kObjectsPerRoom = 20000;
 constexpr size_t kBufferedPerRoom = 20000;
-constexpr size_t kQueuedMessages = 20000;  // per connection, not yet taken by the client
+constexpr size_t kObjectsPerPlayer = 1000;   // a player other than the master
+constexpr size_t kBufferedPerPlayer = 2000;  // likewise
+constexpr size_t kQueuedMessages = 20000;    // per connection, not yet taken by the client
 constexpr int kMaxActor = 1000000;
 }  // namespace limits
 

@@ -87,7 +87,8 @@ struct Trio {
         net.useRegistry(testRegistry());
         net.registerScene("Map", buildMap);
         net.registerPrefab("Body", buildBody);
-        net.registerPrefab("Plain", [](plat::GameObject&) {});
+        net.registerPrefab("Token",
+                           [](plat::GameObject& root) { root.addComponent<NetworkView>(); });
         if (join) ok = net.hostAndJoin("r", "Map", options);
     }
     Client& client(size_t i) { return net.client(i); }

@@ -157,3 +157,28 @@ TEST(Rpc, AThrowingHandlerIsLoggedAndTheNextCallStillRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Rpc, APlayerCannotFillTheRoomsCallBufferOrObjectShare) {
+    Trio t;
+    ASSERT_TRUE(t.ok);
+    NetworkView* view = t.client(1).findView(kManagerView);
+    for (size_t i = 0; i <= limits::kBufferedPerPlayer; ++i) {
+        view->rpc("mark", RpcTarget::OthersBuffered, {Value(1)});
+    }
+    for (size_t i = 0; i <= limits::kObjectsPerPlayer; ++i) {
+        t.client(1).instantiate("Token", glm::vec3(0), glm::quat(1, 0, 0, 0));
+    }
+    t.net.steps(3);
+    auto& service = t.net.service();
+    EXPECT_EQ(service.service().bufferedCount("eu", "r"), limits::kBufferedPerPlayer);
+    EXPECT_TRUE(service.logContains("call buffer is full"));
+    EXPECT_TRUE(service.logContains("refused: too many objects"));
+    // The host still buffers.
+    t.client(0).findView(kManagerView)->rpc("mark", RpcTarget::OthersBuffered, {Value(2)});
+    t.net.steps(3);
+    EXPECT_EQ(service.service().bufferedCount("eu", "r"), limits::kBufferedPerPlayer + 1);
+}
+
+}  // namespace
