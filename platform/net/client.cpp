@@ -52,10 +52,14 @@ void Client::send(const UpMessage& message) {
 // ---- connection ----
 
 bool Client::connect(const ConnectionSettings& settings) {
-    DeviceScope scope(device_);
     if (offline_ || state_ != ClientState::Disconnected) return false;
     settings_ = settings;
-    haveSettings_ = true;
+    return connect();
+}
+
+bool Client::connect() {
+    DeviceScope scope(device_);
+    if (offline_ || state_ != ClientState::Disconnected) return false;
     region_ = currentRegion();
     state_ = ClientState::Connecting;
     lastCause_ = DisconnectCause::None;
@@ -73,7 +77,7 @@ bool Client::connect(const ConnectionSettings& settings) {
         });
         return true;
     }
-    send(up::Hello{kProtocolVersion, settings.appId, settings.gameVersion, region_, nickname_});
+    send(up::Hello{kProtocolVersion, settings_.appId, settings_.gameVersion, region_, nickname_});
     return true;
 }
 
@@ -116,8 +120,7 @@ bool Client::isConnectedAndReady() const {
 
 std::string Client::currentRegion() const {
     if (state_ != ClientState::Disconnected && !region_.empty()) return region_;
-    ConnectionSettings s = haveSettings_ ? settings_ : ConnectionSettings{};
-    return s.fixedRegion.empty() ? s.region : s.fixedRegion;
+    return settings_.fixedRegion.empty() ? settings_.region : settings_.fixedRegion;
 }
 
 int Client::ping() const {

@@ -57,7 +57,10 @@ class Client final : public FrameSystem {
     void useConnector(std::unique_ptr<Connector> connector);
 
     // ---- connection ----
+    // The connection settings connect() uses (the launcher writes the fixed region here).
+    ConnectionSettings& settings() { return settings_; }
     // Starts connecting; does nothing (false) while connecting or connected.
+    bool connect();
     bool connect(const ConnectionSettings& settings);
     void disconnect();
     bool isConnected() const;  // offline mode counts as connected
@@ -177,7 +180,6 @@ class Client final : public FrameSystem {
     std::unique_ptr<Connector> ownedConnector_;
     std::unique_ptr<Link> link_;
     ConnectionSettings settings_;
-    bool haveSettings_ = false;
     ClientState state_ = ClientState::Disconnected;
     std::string region_;
     DisconnectCause pendingCause_ = DisconnectCause::None;

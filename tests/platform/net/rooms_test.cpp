@@ -48,8 +48,10 @@ TEST(Rooms, ConnectIsIdempotentAndRegionFollowsTheSettings) {
     s.fixedRegion = "us";
     int connected = 0;
     c.onConnectedToMaster.subscribe([&] { ++connected; });
-    c.connect(s);
-    EXPECT_EQ(c.currentRegion(), "us");
+    EXPECT_EQ(c.currentRegion(), "eu");  // before connecting: the settings' default
+    c.settings() = s;
+    EXPECT_EQ(c.currentRegion(), "us");  // or their fixed region
+    c.connect();
     EXPECT_FALSE(c.connect(s));  // still connecting
     net.steps(5);
     EXPECT_EQ(connected, 1);
