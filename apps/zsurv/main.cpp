@@ -1,14 +1,21 @@
-// zsurv: the game's headless runner.
+// zsurv: the game's headless runner. `zsurv run` loads a scene from the authored data, plays
+// an input script against it (or just lets it run) and reports what happened.
 
 #include <CLI/CLI.hpp>
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
-#include "apps/zsurv/demo_scene.h"
+#include "apps/zsurv/game_driver.h"
+#include "apps/zsurv/script.h"
+#include "game/registry.h"
+#include "platform/core/asset_catalogue.h"
 #include "platform/core/device.h"
 #include "platform/core/engine.h"
+#include "platform/core/scene_files.h"
 #include "platform/core/version.h"
 #include "platform/net/client.h"
 #include "platform/net/local_service.h"
@@ -16,12 +23,52 @@
 
 namespace {
 
+constexpr float kFrame = 1.0f / 60.0f;
+
 struct RunOptions {
     std::string dataDir;
     uint64_t seed = 1;
-    float seconds = 10.0f;
+    float seconds = 0.0f;  // 0: as long as the script takes (or 10 s without one)
     bool realtime = false;
     std::string relay;  // HOST:PORT of a multiplayer relay; empty: the in-process service
+    std::string assets;
+    std::string scene = "Demo";
+    std::string script;  // empty: the demo script when the demo scene runs
+};
+
+int fail(const std::string& reason) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "zsurv: %s\n", reason.c_str());
+    return 1;
+}
+
+bool readText(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    out = s.str();
+    return static_cast<bool>(in) || in.eof();
+}
+
+// Steps frames, at real time when asked.
+class Pacer : public zsurv::GameDriver {
+public:
+    Pacer(plat::Device& device, bool realtime)
+        : GameDriver(device, kFrame), realtime_(realtime), next_(std::chrono::steady_clock::now()) {}
+    void stepFrame() override {
+        GameDriver::stepFrame();
+        ++frames;
+        if (realtime_) {
+            next_ += std::chrono::microseconds(static_cast<int64_t>(kFrame * 1e6));
+            std::this_thread::sleep_until(next_);
+        }
+    }
+    int frames = 0;
+
+private:
+    bool realtime_;
+    std::chrono::steady_clock::time_point next_;
 };
 
 int run(const RunOptions& options) {
@@ -38,37 +85,53 @@ int run(const RunOptions& options) {
         netClient.useConnector(std::make_unique<plat::net::RelayConnector>(options.relay));
         std::printf("multiplayer: relay at %s\n", options.relay.c_str());
     }
-    device.log().setEchoLevel(plat::LogKind::Log);
+    device.log().setEchoLevel(plat::LogKind::Warning);
 
-    std::printf("zsurv %s: data folder %s, seed %llu\n", plat::kGameVersion,
-                device.data().root().c_str(), static_cast<unsigned long long>(options.seed));
-    std::fflush(stdout);
+    std::string assets = options.assets.empty() ? plat::defaultAssetsRoot().string() : options.assets;
+    std::printf("zsurv %s: data folder %s, assets %s, seed %llu\n", plat::kGameVersion,
+                device.data().root().c_str(), assets.c_str(),
+                static_cast<unsigned long long>(options.seed));
 
-    DemoReport report;
+    std::string scriptPath = options.script;
+    if (scriptPath.empty() && options.scene == "Demo") scriptPath = assets + "/scripts/demo.txt";
+    zsurv::ParsedScript script;
+    if (!scriptPath.empty()) {
+        std::string text;
+        if (!readText(scriptPath, text)) return fail("cannot read script " + scriptPath);
+        script = zsurv::parseScript(text);
+        if (!script.ok()) return fail(scriptPath + ": " + script.error);
+    }
+
     {
         plat::DeviceScope scope(device);
-        registerDemoScene(device.engine(), report);
-        if (!device.engine().loadScene("Demo")) return 1;
-    }
-
-    constexpr float kFrame = 1.0f / 60.0f;
-    int frames = static_cast<int>(options.seconds / kFrame + 0.5f);
-    auto next = std::chrono::steady_clock::now();
-    for (int i = 0; i < frames; ++i) {
-        device.step(kFrame);
-        if (options.realtime) {
-            next += std::chrono::microseconds(static_cast<int64_t>(kFrame * 1e6));
-            std::this_thread::sleep_until(next);
+        plat::useAuthoredData(device, buildGameRegistry(), assets);
+        if (!device.engine().loadScene(options.scene)) {
+            return fail("cannot load scene " + options.scene + " (see the log above)");
         }
     }
+    std::printf("scene %s loaded: %zu objects\n", options.scene.c_str(),
+                device.engine().objectCount());
+    std::fflush(stdout);
+
+    Pacer pacer(device, options.realtime);
+    if (!script.steps.empty()) {
+        std::printf("script %s: %zu steps\n", scriptPath.c_str(), script.steps.size());
+        auto result = zsurv::runScript(script, pacer, [](const std::string& line) {
+            std::printf("  %s\n", line.c_str());
+            std::fflush(stdout);
+        });
+        if (!result.ok) return fail(scriptPath + ": " + result.reason);
+    }
+    float seconds = options.seconds > 0 ? options.seconds : (script.steps.empty() ? 10.0f : 0.0f);
+    for (int i = 0, n = static_cast<int>(seconds / kFrame + 0.5f); i < n; ++i) pacer.stepFrame();
 
     size_t exceptions = device.log().count(plat::LogKind::Exception);
-    std::printf(
-        "stepped %d frames (%.1f s): %d ticks, %d crates spawned, %d broken, %zu objects left, "
-        "spinner at %.1f degrees, %zu exceptions\n",
-        frames, frames * kFrame, report.ticks, report.cratesSpawned, report.cratesBroken,
-        device.engine().objectCount(), report.spinnerYaw, exceptions);
-    return exceptions == 0 ? 0 : 1;
+    size_t errors = device.log().count(plat::LogKind::Error);
+    std::printf("ran %d frames (%.1f s of game time): %zu objects, %zu errors, %zu exceptions\n",
+                pacer.frames, pacer.frames * kFrame, device.engine().objectCount(), errors,
+                exceptions);
+    if (exceptions > 0) return fail(std::to_string(exceptions) + " exceptions were logged");
+    return 0;
 }
 
 }  // namespace
@@ -83,7 +146,11 @@ int main(int argc, char** argv) {
     runCmd->add_option("--data-dir", options.dataDir,
                        "persistent data folder (default: $XDG_DATA_HOME/zsurv)");
     runCmd->add_option("--seed", options.seed, "seed of the device's random source");
-    runCmd->add_option("--seconds", options.seconds, "game seconds to run")
+    runCmd->add_option("--scene", options.scene, "scene to load (default: Demo)");
+    runCmd->add_option("--script", options.script,
+                       "input script to play (default for the Demo scene: assets/scripts/demo.txt)");
+    runCmd->add_option("--assets", options.assets, "authored data folder (default: the game's)");
+    runCmd->add_option("--seconds", options.seconds, "game seconds to run after the script")
         ->check(CLI::Range(0.0f, 86400.0f));
     runCmd->add_flag("--realtime", options.realtime, "pace frames at real time");
     runCmd->add_option("--relay", options.relay, "play through the multiplayer relay at HOST:PORT")

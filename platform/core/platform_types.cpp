@@ -1,10 +1,20 @@
-// The platform's own component types, one PLAT_REGISTER line each (widgets, media...). A
-// list function lives in the namespace of the types it lists, so each platform folder keeps
-// its lines in a function of its own namespace, called from here.
+// The platform's own component types: each platform folder keeps its list in a function of
+// its own namespace, called from here.
 #include "platform/core/registry.h"
+#include "platform/media/types.h"
+#include "platform/navigation/nav_types.h"
+#include "platform/net/net_types.h"
+#include "platform/physics/physics_types.h"
+#include "platform/ui/types.h"
 
 namespace plat {
 
-void registerPlatformTypes([[maybe_unused]] Registry& registry) {}
+void registerPlatformTypes(Registry& registry) {
+    media::registerMediaTypes(registry);
+    ui::registerUiTypes(registry);
+    net::registerNetTypes(registry);
+    phys::registerPhysicsTypes(registry);
+    nav::registerNavigationTypes(registry);
+}
 
 }  // namespace plat

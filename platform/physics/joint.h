@@ -25,6 +25,7 @@ class Joint : public Component {
 
     Ref<RigidBody> connectedBody() const { return connected_; }
     void setConnectedBody(RigidBody* body);
+    void setConnectedBodyRef(Ref<RigidBody> body) { setConnectedBody(body.get()); }
     glm::vec3 anchor() const { return anchor_; }
     void setAnchor(const glm::vec3& anchor);
     glm::vec3 axis() const { return axis_; }

@@ -1,5 +1,8 @@
 #include "platform/physics/terrain.h"
 
+#include "platform/core/asset_catalogue.h"
+#include "platform/core/device.h"
+
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 
 #include "platform/core/engine.h"
@@ -79,6 +82,19 @@ std::unique_ptr<BuiltShape> TerrainCollider::buildShape(const glm::vec3&,
     built->shape = std::move(shape);
     built->keepAlive = data_;
     return built;
+}
+
+}  // namespace plat::phys
+
+namespace plat::phys {
+
+void TerrainCollider::setAssetFile(const std::string& relativePath) {
+    std::filesystem::path rel(relativePath);
+    if (rel.empty() || rel.is_absolute() || relativePath.find("..") != std::string::npos) {
+        logError("terrain file '" + relativePath + "' must be a path inside the assets folder");
+        return;
+    }
+    loadFile(Device::require().subsystem<AssetCatalogue>().root() / rel);
 }
 
 }  // namespace plat::phys

@@ -22,6 +22,8 @@ class TerrainCollider : public Collider {
     void setData(std::shared_ptr<const TerrainData> data);
     // Loads a terrain file; on failure logs the error, keeps no data and returns false.
     bool loadFile(const std::filesystem::path& path);
+    // Authored form: a terrain file under the device's assets folder.
+    void setAssetFile(const std::string& relativePath);
     void onEnable() override;  // waits quietly for data when it has none
 
     // World height of the surface below (or above) a world point, and its normal; points

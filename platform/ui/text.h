@@ -12,6 +12,9 @@ class Text : public Graphic {
     std::string text;
     int fontSize = 14;
     bool supportRichText = true;
+
+    // For widget bindings (a label that shows what another widget holds).
+    void setText(std::string value) { text = std::move(value); }
 };
 
 }  // namespace plat::ui

@@ -98,7 +98,8 @@ PLAT_COMPONENT(Text) {
     type.base("Graphic")
         .field("text", &Text::text)
         .field("fontSize", &Text::fontSize)
-        .field("supportRichText", &Text::supportRichText);
+        .field("supportRichText", &Text::supportRichText)
+        .operation("SetText", &Text::setText);
 }
 
 PLAT_COMPONENT(RectMask2D) {}
