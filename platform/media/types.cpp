@@ -55,6 +55,28 @@ PLAT_ASSET_KIND(Material) {
         .field("mainTexture", &Material::setMainTexture);
 }
 
+// Controllers and override sets: one file each, found by name (the text forms are described
+// in animator_controller.h).
+PLAT_ASSET_KIND(RuntimeAnimatorController) {
+    kind.id("name").field("name", &RuntimeAnimatorController::setName);
+}
+
+PLAT_ASSET_KIND(AnimatorController) {
+    kind.base("RuntimeAnimatorController")
+        .folder("AnimatorControllers")
+        .field("parameters", &AnimatorController::setParameterTexts)
+        .field("layers", &AnimatorController::setLayerTexts)
+        .field("states", &AnimatorController::setStateTexts)
+        .field("transitions", &AnimatorController::setTransitionTexts);
+}
+
+PLAT_ASSET_KIND(AnimatorOverrideController) {
+    kind.base("RuntimeAnimatorController")
+        .folder("AnimatorOverrides")
+        .field("controller", &AnimatorOverrideController::setBase)
+        .field("overrides", &AnimatorOverrideController::setOverrideTexts);
+}
+
 PLAT_ASSET_KIND(Mesh) {
     kind.folder("Meshes")
         .id("name")
@@ -66,6 +88,7 @@ PLAT_ASSET_KIND(Mesh) {
 
 PLAT_COMPONENT(Animator) {
     type.field("speed", &Animator::setSpeed)
+        .field("controller", &Animator::setController)
         .operation("Play", &Animator::playState)
         .operation("SetTrigger", &Animator::setTrigger)
         .operation("ResetTrigger", &Animator::resetTrigger);
@@ -196,6 +219,9 @@ void registerMediaTypes(plat::Registry& r) {
     PLAT_REGISTER(r, AudioClip);
     PLAT_REGISTER(r, Material);
     PLAT_REGISTER(r, Mesh);
+    PLAT_REGISTER(r, RuntimeAnimatorController);
+    PLAT_REGISTER(r, AnimatorController);
+    PLAT_REGISTER(r, AnimatorOverrideController);
     PLAT_REGISTER(r, Animator);
     PLAT_REGISTER(r, Animation);
     PLAT_REGISTER(r, AudioSource);
