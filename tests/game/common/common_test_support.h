@@ -15,6 +15,8 @@ inline void registerCommonTestTypes(plat::Registry& r) {
     PLAT_REGISTER(r, SpawnPoints);
     PLAT_REGISTER(r, DevConsole);
     PLAT_REGISTER(r, ErrorLogger);
+    PLAT_REGISTER(r, InstanceIdsManager);
+    PLAT_REGISTER(r, PlayerInstancesManager);
 }
 
 inline std::shared_ptr<const plat::Registry> commonTestRegistry() {
