@@ -1,5 +1,5 @@
 #pragma once
-// Shared by the tests of the common pieces: a registry of the types they place in scenes,
+// Shared by the tests of the common components: a registry of the types they place in scenes,
 // and a device set up with the small authored tree under tests/fixtures/game/common.
 
 #include <memory>
