@@ -4,9 +4,23 @@
 // (game types live in the global namespace, like this list).
 #include "game/registry.h"
 
+#include "game/common/CustomEventsHandler.h"
+#include "game/common/DevConsole.h"
+#include "game/common/ErrorLogger.h"
+#include "game/common/InstanceIdsManager.h"
+#include "game/common/LayerMasks.h"
+#include "game/common/PlayerInstancesManager.h"
+#include "game/common/SpawnPoints.h"
+
 void registerGameTypes(plat::Registry& registry) {
     plat::registerPlatformTypes(registry);
-    // Game types: none yet.
+    PLAT_REGISTER(registry, LayerMasks);
+    PLAT_REGISTER(registry, CustomEventsHandler);
+    PLAT_REGISTER(registry, SpawnPoints);
+    PLAT_REGISTER(registry, DevConsole);
+    PLAT_REGISTER(registry, ErrorLogger);
+    PLAT_REGISTER(registry, InstanceIdsManager);
+    PLAT_REGISTER(registry, PlayerInstancesManager);
 }
 
 std::shared_ptr<const plat::Registry> buildGameRegistry() {
