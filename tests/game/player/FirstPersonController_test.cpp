@@ -2,8 +2,19 @@
 // speed modifiers, easing, jumping, falls and their damage, water and looking.
 
 #include <algorithm>
+#include <filesystem>
 
+#include "platform/core/registry.h"
+#include "platform/core/scene_files.h"
+#include "platform/physics/physics_types.h"
 #include "tests/game/player/FirstPersonController_scene.h"
+
+inline void registerMovementTestTypes(plat::Registry& r) {
+    plat::phys::registerPhysicsTypes(r);
+    PLAT_REGISTER(r, FirstPersonController);
+    PLAT_REGISTER(r, SpeedMultipliers);
+    PLAT_REGISTER(r, BasicRigidBodyPush);
+}
 
 namespace movement_test {
 namespace {
@@ -522,6 +533,97 @@ TEST_F(FpcLook, SwimmingTiltsTheWholeBody) {
     EXPECT_LT(angleGap(root->transform().localEulerAngles().x, 50 * factor), 1e-3f);
     EXPECT_LT(angleGap(root->transform().localEulerAngles().y, 100 * factor), 1e-3f);
     EXPECT_LT(angleGap(camera->transform().localEulerAngles().x, 0.0f), 1e-3f);
+}
+
+// ---- authored body and determinism
+
+TEST(FpcAuthored, TheBodyPrefabSetsEveryFieldAndWalks) {
+    test::DeviceFixture fx;
+    plat::useAuthoredData(
+        fx.device(), plat::Registry::build(registerMovementTestTypes),
+        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "fixtures" /
+            "game" / "player");
+    plat::GameObject* floor = fx.engine().createObject("Floor");
+    floor->setLayer(kGroundLayer);
+    floor->transform().setPosition({0, -0.5f, 0});
+    floor->addComponent<plat::phys::BoxCollider>()->setSize({100, 1, 100});
+    plat::GameObject* body = fx.engine().instantiate("MovementBody");
+    ASSERT_NE(body, nullptr);
+    auto* fpc = body->getComponentInChildren<FirstPersonController>();
+    auto* speed = body->getComponentInChildren<SpeedMultipliers>();
+    auto* push = body->getComponent<BasicRigidBodyPush>();
+    ASSERT_TRUE(fpc && speed && push);
+    EXPECT_EQ(fpc->GroundLayers.bits, 1u << kGroundLayer);
+    EXPECT_EQ(fpc->playerCamera.get(), body->findChild("Camera"));
+    EXPECT_EQ(fpc->_mainCamera.get(), body->findChild("Camera"));
+    EXPECT_EQ(fpc->playerModel.get(), body->findChild("Model"));
+    EXPECT_EQ(fpc->swimModel_rotation, glm::vec3(75, 0, 0));
+    EXPECT_EQ(fpc->lookLimitUp, 80.0f);
+    EXPECT_EQ(fpc->playerTransform.get(), body);
+    EXPECT_EQ(push->pushLayers.bits, 1u << kPropLayer);
+    EXPECT_TRUE(push->canPush);
+    // The speed modifiers took the authored speeds as their base.
+    EXPECT_EQ(speed->moveSpeed, 3.5f);
+    EXPECT_EQ(speed->sprintSpeed, 5.5f);
+    for (int i = 0; i < 30; ++i)
+        fx.step(kDt);
+    MobileInput::moveAxis = glm::vec2(0, 1);
+    float z = body->transform().position().z;
+    for (int i = 0; i < 60; ++i)
+        fx.step(kDt);
+    EXPECT_NEAR(body->transform().position().z - z, 3.5f, 0.02f);
+    EXPECT_EQ(fpc->walkingState, WalkingState::walking);
+    EXPECT_EQ(fx.device().log().count(plat::LogKind::Error), 0u);
+}
+
+// The same script on two devices gives the same body, to the bit.
+struct Recorded {
+    std::vector<glm::vec3> positions;
+    std::vector<bool> grounded;
+};
+Recorded runScript(plat::Device& device) {
+    plat::DeviceScope scope(device);
+    plat::Engine& engine = device.engine();
+    plat::GameObject* floor = engine.createObject("Floor");
+    floor->setLayer(kGroundLayer);
+    floor->transform().setPosition({0, -0.5f, 0});
+    floor->addComponent<plat::phys::BoxCollider>()->setSize({100, 1, 100});
+    plat::GameObject* step = engine.createObject("Step");
+    step->setLayer(kGroundLayer);
+    step->transform().setPosition({0, 0.1f, 4});
+    step->addComponent<plat::phys::BoxCollider>()->setSize({4, 0.2f, 2});
+    plat::GameObject* root = engine.createObject("Player");
+    root->setLayer(kPlayerLayer);
+    root->addComponent<plat::phys::CharacterController>();
+    plat::GameObject* movement = engine.createObject("Movement", root);
+    auto* fpc = movement->addComponent<FirstPersonController>();
+    fpc->GroundLayers.bits = 1u << kGroundLayer;
+    fpc->oceanHeight = -1000.0f;
+    GameSettings::sensitivity = 2.0f;
+    Recorded r;
+    for (int frame = 0; frame < 240; ++frame) {
+        MobileInput::moveAxis = frame < 200 ? glm::normalize(glm::vec2(0.3f, 1.0f)) : glm::vec2(0);
+        MobileInput::sprintInput = frame > 60;
+        MobileInput::lookDelta = glm::vec2(frame % 7, frame % 5 - 2.0f) * 10.0f;
+        if (frame == 90 || frame == 150) MobileInput::jumpInput = true;
+        device.step(kDt);
+        r.positions.push_back(root->transform().position());
+        r.grounded.push_back(fpc->Grounded);
+    }
+    return r;
+}
+
+TEST(FpcDeterminism, TwoDevicesMoveTheSame) {
+    test::MultiDevice devices(2);
+    Recorded a = runScript(devices[0]);
+    Recorded b = runScript(devices[1]);
+    ASSERT_EQ(a.positions.size(), b.positions.size());
+    for (size_t i = 0; i < a.positions.size(); ++i) {
+        ASSERT_EQ(a.positions[i], b.positions[i]) << "frame " << i;
+    }
+    EXPECT_EQ(a.grounded, b.grounded);
+    EXPECT_GT(glm::length(a.positions.back()), 5.0f);  // it did go somewhere
+    EXPECT_NE(std::find(a.grounded.begin(), a.grounded.end(), false), a.grounded.end());
 }
 
 }  // namespace
