@@ -39,6 +39,15 @@ std::string FieldType::describe() const {
             return "a component reference";
         case FieldKind::Bindings:
             return "widget bindings (an object of event lists)";
+        case FieldKind::Record: {
+            std::string s = "an object of fields";
+            if (recordFields) {
+                for (size_t i = 0; i < recordFields->size(); ++i) {
+                    s += (i ? ", " : " ") + (*recordFields)[i].first;
+                }
+            }
+            return s;
+        }
     }
     return "?";
 }

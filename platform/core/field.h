@@ -18,11 +18,21 @@
 //   Ref<T> (T: component/interface) Component  a path or id (the first T there), or
 //                                          {"object": path-or-id, "component": "TypeName"}; null
 //   WidgetBindings               Bindings   {"click": [binding, ...], ...} (see binding.h)
+//   a struct with recordFields(R*) Record   {"title": "Fever", "duration": 60} (below)
 //
 // An enum names its values through a function found by argument-dependent lookup:
 //   enum class Mode { Slow, Fast };
 //   inline plat::EnumNames enumNames(Mode) { return {{"Slow", 0}, {"Fast", 1}}; }
+//
+// A plain struct authored in place (an element of a component's list of records, say) names
+// its fields the same way; keys a file leaves out keep the struct's own defaults:
+//   struct Wave { int count = 1; std::string title; };
+//   inline plat::RecordFields<Wave> recordFields(Wave*) {
+//       return plat::RecordFields<Wave>().field("count", &Wave::count)
+//           .field("title", &Wave::title);
+//   }
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -60,6 +70,7 @@ enum class FieldKind : uint8_t {
     Object,
     Component,
     Bindings,
+    Record,
 };
 
 using EnumNames = std::vector<std::pair<std::string, int64_t>>;
@@ -79,13 +90,16 @@ struct FieldType {
     // found by its registered name is of the C++ type.
     std::function<Component*(const GameObject&)> findComponent;
     std::function<bool(Component&)> accepts;
+    // Record: the names and types of its fields, in declaration order.
+    std::shared_ptr<const std::vector<std::pair<std::string, FieldType>>> recordFields;
 
     // For messages: "a number", "a list of integers", ...
     std::string describe() const;
 };
 
 // A value read from a file, of the alternative that the field's kind names (Enum as its
-// int64_t value, Int as int64_t; null references as null Refs and pointers).
+// int64_t value, Int as int64_t; null references as null Refs and pointers; a Record as a
+// List in the order of its fields, monostate where the file left one out).
 struct FieldValue {
     using List = std::vector<FieldValue>;
     std::variant<std::monostate, bool, int64_t, float, std::string, glm::vec2, glm::vec3, Color,
@@ -236,6 +250,56 @@ template <>
 struct FieldTraits<WidgetBindings> {
     static FieldType type() { return {FieldKind::Bindings}; }
     static WidgetBindings get(const FieldValue& v) { return detail::fieldAs<WidgetBindings>(v); }
+};
+
+// The fields of an authored struct, for its recordFields function (see the top).
+template <class R>
+class RecordFields {
+  public:
+    template <class M>
+    RecordFields& field(std::string name, M R::*member) {
+        types_->emplace_back(std::move(name), FieldTraits<M>::type());
+        setters_.push_back(
+            [member](R& r, const FieldValue& v) { r.*member = FieldTraits<M>::get(v); });
+        return *this;
+    }
+    std::shared_ptr<const std::vector<std::pair<std::string, FieldType>>> types() const {
+        return types_;
+    }
+    // Sets the fields a record value holds; the others keep what `out` had.
+    void apply(R& out, const FieldValue& v) const {
+        auto list = std::get_if<FieldValue::List>(&v.data);
+        if (!list) return;
+        for (size_t i = 0; i < list->size() && i < setters_.size(); ++i) {
+            if (!std::holds_alternative<std::monostate>((*list)[i].data))
+                setters_[i](out, (*list)[i]);
+        }
+    }
+
+  private:
+    std::shared_ptr<std::vector<std::pair<std::string, FieldType>>> types_ =
+        std::make_shared<std::vector<std::pair<std::string, FieldType>>>();
+    std::vector<std::function<void(R&, const FieldValue&)>> setters_;
+};
+
+template <class R>
+concept AuthoredRecord = std::is_class_v<R> && requires(R* r) {
+    { recordFields(r) } -> std::same_as<RecordFields<R>>;
+};
+
+template <class R>
+requires AuthoredRecord<R>
+struct FieldTraits<R> {
+    static FieldType type() {
+        FieldType t{FieldKind::Record};
+        t.recordFields = recordFields(static_cast<R*>(nullptr)).types();
+        return t;
+    }
+    static R get(const FieldValue& v) {
+        R out{};
+        recordFields(static_cast<R*>(nullptr)).apply(out, v);
+        return out;
+    }
 };
 
 }  // namespace plat

@@ -1,5 +1,6 @@
 #include "platform/core/field_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -149,6 +150,22 @@ std::optional<FieldValue> FieldReader::read(const json& j, const FieldType& type
             return readComponent(j, type, at);
         case FieldKind::Bindings:
             return readBindings(j, at);
+        case FieldKind::Record: {
+            if (!j.is_object() || !type.recordFields) return fail(at, expected);
+            const auto& fields = *type.recordFields;
+            FieldValue::List values(fields.size());
+            for (auto& [key, value] : j.items()) {
+                auto it = std::find_if(fields.begin(), fields.end(),
+                                       [&](const auto& f) { return f.first == key; });
+                if (it == fields.end()) {
+                    return fail(pointerTo(at, key), "unknown field \"" + key + "\"");
+                }
+                auto v = read(value, it->second, pointerTo(at, key));
+                if (!v) return std::nullopt;
+                values[static_cast<size_t>(it - fields.begin())] = std::move(*v);
+            }
+            return FieldValue{std::move(values)};
+        }
     }
     return fail(at, expected);
 }
