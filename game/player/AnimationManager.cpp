@@ -138,7 +138,7 @@ void AnimationManager::awake() {
 
 void AnimationManager::start() {
     setDefaultAnimations();
-    // The body subscribes ResetBonePositions to its death event, in the fixed death order.
+    // Subscribe ResetBonePositions to the body's death event (after standing up).
 }
 
 PLAT_COMPONENT(AnimationManager) {

@@ -12,11 +12,12 @@
 #include "platform/media/types.h"
 #include "platform/net/net_types.h"
 
-// The types these tests need: the media's, the network view and the facade.
+// The types these tests need: the media's, the network view, the facade and the poses.
 inline void registerPlayerAnimationTypes(plat::Registry& r) {
     plat::media::registerMediaTypes(r);
     plat::net::registerNetTypes(r);
     PLAT_REGISTER(r, AnimationManager);
+    PLAT_REGISTER(r, PoseManager);
 }
 
 namespace test {
