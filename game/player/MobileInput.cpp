@@ -15,8 +15,7 @@ plat::DeviceLocal<bool> MobileInput::primaryActionInput(false);
 plat::DeviceLocal<bool> MobileInput::secondaryActionInput(false);
 
 void MobileInput::SetButton(bool& flag, bool value) {
-    if (value && (!inputEnabled.get() || uiModeActive())) return;
-    flag = value;
+    if (ButtonWriteAccepted(value, inputEnabled, uiModeActive())) flag = value;
 }
 
 void MobileInput::SetMoveAxis(glm::vec2 axis) {

@@ -32,6 +32,10 @@ class MobileInput {
     // A control's write: a press lands only while input is enabled and no screen is open;
     // a release always lands.
     static void SetButton(bool& flag, bool value);
+    // The rule SetButton applies, given the two gates.
+    static bool ButtonWriteAccepted(bool value, bool inputEnabled, bool screenOpen) {
+        return !value || (inputEnabled && !screenOpen);
+    }
     static void SetMoveAxis(glm::vec2 axis);
     // At death: every flag but a pending aim press, the axis and the look.
     static void ResetAll();

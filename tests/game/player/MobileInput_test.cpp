@@ -31,6 +31,22 @@ TEST(MobileInputTest, PressesNeedInputEnabledReleasesAlwaysLand) {
     }
 }
 
+TEST(MobileInputTest, TheButtonRuleWithBothGates) {
+    struct Case {
+        bool value, enabled, screenOpen, accepted;
+    };
+    const Case cases[] = {
+        {true, true, false, true},  {true, false, false, false}, {true, true, true, false},
+        {true, false, true, false}, {false, true, false, true},  {false, false, false, true},
+        {false, true, true, true},  // a release while a screen is open lands
+        {false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MobileInput::ButtonWriteAccepted(c.value, c.enabled, c.screenOpen), c.accepted)
+            << c.value << c.enabled << c.screenOpen;
+    }
+}
+
 TEST(MobileInputTest, AHeldSprintReleasedWhileTypingDoesNotStick) {
     test::DeviceFixture fx;
     MobileInput::SetButton(MobileInput::sprintInput, true);
