@@ -11,6 +11,8 @@
 #include "game/common/LayerMasks.h"
 #include "game/common/PlayerInstancesManager.h"
 #include "game/common/SpawnPoints.h"
+#include "game/player/AnimationManager.h"
+#include "game/player/PoseManager.h"
 
 void registerGameTypes(plat::Registry& registry) {
     plat::registerPlatformTypes(registry);
@@ -21,6 +23,8 @@ void registerGameTypes(plat::Registry& registry) {
     PLAT_REGISTER(registry, ErrorLogger);
     PLAT_REGISTER(registry, InstanceIdsManager);
     PLAT_REGISTER(registry, PlayerInstancesManager);
+    PLAT_REGISTER(registry, AnimationManager);
+    PLAT_REGISTER(registry, PoseManager);
 }
 
 std::shared_ptr<const plat::Registry> buildGameRegistry() {
