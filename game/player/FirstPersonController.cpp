@@ -141,8 +141,11 @@ void FirstPersonController::UpdateJumpAndFall() {
     if (Grounded) {
         if (fallStartHeight != kNoFall) ApplyFallDamage();
         if (verticalVelocity < 0.0f) verticalVelocity = -2.0f;
+        // The flag stays set until the body is airborne, and at low frame rates the ground
+        // sphere still touches for longer than the timeout: no new jump while still rising
+        // from the last one.
         if (!MobileInput::uiModeActive() && MobileInput::jumpInput.get() &&
-            jumpTimeoutDelta <= 0.0f) {
+            jumpTimeoutDelta <= 0.0f && verticalVelocity <= 0.0f) {
             verticalVelocity = std::sqrt(JumpHeight * -2.0f * Gravity);
             walkingState = WalkingState::standing;
             if (auto* audio = audioSrc.get()) {

@@ -208,6 +208,19 @@ TEST_F(FpcJump, AJumpStartsAtSixAndPeaksAboutJumpHeightOnce) {
     EXPECT_TRUE(fpc->Grounded);
 }
 
+TEST_F(FpcJump, OnePressIsOneJumpAtThirtyFramesASecond) {
+    // At 1/30 s the ground sphere still touches when the timeout has run out, while the
+    // flag is still set: the rise from the jump must not start a second one.
+    MobileInput::jumpInput = true;
+    float top = ground;
+    for (int i = 0; i < 60; ++i) {
+        fx.step(1.0f / 30.0f);
+        top = std::max(top, pos().y);
+    }
+    EXPECT_NEAR(top - ground, 1.2f, 0.15f);
+    EXPECT_FALSE(MobileInput::jumpInput.get());
+}
+
 TEST_F(FpcJump, APressRightAfterLandingWaitsForTheTimeout) {
     MobileInput::jumpInput = true;
     step();
