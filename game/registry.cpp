@@ -12,7 +12,13 @@
 #include "game/common/PlayerInstancesManager.h"
 #include "game/common/SpawnPoints.h"
 #include "game/player/AnimationManager.h"
+#include "game/player/BasicRigidBodyPush.h"
+#include "game/player/FirstPersonController.h"
+#include "game/player/LookArea.h"
+#include "game/player/MobileControlsHandler.h"
+#include "game/player/MovementJoystick.h"
 #include "game/player/PoseManager.h"
+#include "game/player/SpeedMultipliers.h"
 
 void registerGameTypes(plat::Registry& registry) {
     plat::registerPlatformTypes(registry);
@@ -25,6 +31,12 @@ void registerGameTypes(plat::Registry& registry) {
     PLAT_REGISTER(registry, PlayerInstancesManager);
     PLAT_REGISTER(registry, AnimationManager);
     PLAT_REGISTER(registry, PoseManager);
+    PLAT_REGISTER(registry, MobileControlsHandler);
+    PLAT_REGISTER(registry, LookArea);
+    PLAT_REGISTER(registry, MovementJoystick);
+    PLAT_REGISTER(registry, FirstPersonController);
+    PLAT_REGISTER(registry, SpeedMultipliers);
+    PLAT_REGISTER(registry, BasicRigidBodyPush);
 }
 
 std::shared_ptr<const plat::Registry> buildGameRegistry() {
