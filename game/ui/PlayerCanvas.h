@@ -1,0 +1,120 @@
+#pragma once
+// The map's heads-up display, once per client, showing only the local player: the vitals
+// bars with their numbers, one compact and one detailed panel per status-effect record
+// (shown and hidden by kind), the blood overlay that flashes on damage and tints the screen
+// at low health, the death camera with the start and revive screens, and the registry of
+// open screens whose static flag every gameplay input reader checks before acting.
+//
+// Limits: the registry exists from the start step on; names registered before it are
+// dropped. The effect panels are built once when the HUD is created and never rebuilt. The
+// overlay eases without overshoot and may rest up to 0.06 away from its target.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "game/player/EffectType.h"
+#include "platform/core/color.h"
+#include "platform/core/component.h"
+#include "platform/core/device.h"
+#include "platform/core/field.h"
+#include "platform/core/game_object.h"
+#include "platform/core/ref.h"
+#include "platform/ui/image.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+
+class PlayerCanvas : public plat::Component {
+  public:
+    // One status effect as the HUD shows it; the authored list holds one per kind.
+    struct effect {
+        plat::Ref<plat::GameObject> panel;          // made at creation
+        plat::Ref<plat::GameObject> detailedPanel;  // made at creation
+        std::string effectImage;                    // the icon's sprite
+        plat::Color color{1.0f, 1.0f, 1.0f, 1.0f};  // tint of the compact panel's icon
+        EffectType type = EffectType::hunger;
+        bool hasDuration = false;
+        int duration = 0;  // seconds
+        std::string title;
+        std::string description;
+    };
+
+    // Authored.
+    plat::Ref<plat::ui::Slider> healthSlider, hungerSlider, thirstSlider, infectionSlider,
+        armorSlider;
+    plat::Ref<plat::ui::Text> healthPercentage, hungerPercentage, thirstPercentage,
+        infectionPercentage, armorPercentage;
+    plat::Ref<plat::GameObject> startScreen;   // the spawn button's screen
+    plat::Ref<plat::GameObject> reviveScreen;  // the revive offer in single-player
+    plat::Ref<plat::GameObject> deathCam;      // a camera of its own, used while dead
+    plat::Ref<plat::ui::Image> bloodOverlay;
+    plat::Ref<plat::GameObject> effectsParent;
+    std::string effectPanel_pref;  // prefab of a compact panel (its first child shows the icon)
+    plat::Ref<plat::GameObject> effectsDetailedParent;
+    std::string effectDetail_pref;  // prefab of a detailed panel, carrying an EffectBox
+    std::vector<effect> allEffects;
+
+    // The alpha the overlay eases toward; the player body writes it.
+    float targetBloodAlpha = 0.0f;
+    // The overlay's colour; its alpha is the animated value.
+    plat::Color bloodColor{1.0f, 1.0f, 1.0f, 0.0f};
+    // The names of the open screens, without duplicates; absent before the start step.
+    std::optional<std::vector<std::string>> activeScreens;
+
+    static plat::DeviceLocal<plat::Ref<PlayerCanvas>> instance;
+    // True while at least one screen is registered open.
+    static plat::DeviceLocal<bool> uiModeActive;
+    static bool uiMode() { return uiModeActive.get(); }
+
+    // Open-screen registry ("inventory", "chat", "menu", "creativeScreen").
+    void AddActiveScreen(const std::string& name);
+    void RemoveActiveScreen(const std::string& name);
+
+    // Bars: the slider's maximum and value, and the value as text beside it.
+    void updateHealth(int value, int max);
+    void updateHunger(int value, int max);
+    void updateThirst(int value, int max);
+    void updateInfection(int value, int max);
+    void updateArmor(int value, int max);
+
+    // Shows or hides the panels of the first record of this kind; nothing without one.
+    void SetEffect(EffectType kind, bool on);
+
+    // The overlay's alpha jumps to 1 at once.
+    void TakeDamageScreen();
+    // The death camera 6 up and 4 along world x from the body, looking at it.
+    void UpdateDeathCamPos(const glm::vec3& p);
+    // Death handler: the death camera, and the revive screen in single-player or the start
+    // screen online.
+    void ShowDeathScreen();
+    // Spawning: start screen, revive screen and death camera hidden.
+    void hideStartScreen();
+    // The head went under water or came out.
+    void SetUnderwaterEffect(bool on);
+
+    // One easing step of the overlay toward `targetBloodAlpha` over `deltaTime` seconds.
+    void UpdateBloodOverlay(float deltaTime);
+
+    void awake() override;
+    void start() override;
+    void update() override;
+
+  private:
+    void SetBar(int value, int max, plat::ui::Slider* slider, plat::ui::Text* text,
+                const char* name);
+    void BuildEffectPanels();
+};
+
+inline plat::RecordFields<PlayerCanvas::effect> recordFields(PlayerCanvas::effect*) {
+    using E = PlayerCanvas::effect;
+    return plat::RecordFields<E>()
+        .field("effectImage", &E::effectImage)
+        .field("color", &E::color)
+        .field("type", &E::type)
+        .field("hasDuration", &E::hasDuration)
+        .field("duration", &E::duration)
+        .field("title", &E::title)
+        .field("description", &E::description);
+}
