@@ -10,7 +10,8 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
-#include "tests/platform/storage/temp_dir.h"
+#include "tests/platform/storage/file_helpers.h"
+#include "tests/support/harness.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -18,7 +19,7 @@ using plat::DataFolder;
 using plat::ReadOutcome;
 using storage_test::putFile;
 using storage_test::snapshot;
-using storage_test::TempDir;
+using test::TempDir;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 

@@ -9,7 +9,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "tests/platform/storage/temp_dir.h"
+#include "tests/platform/storage/file_helpers.h"
+#include "tests/support/harness.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -17,7 +18,7 @@ using plat::DataFolder;
 using plat::Preferences;
 using storage_test::fileText;
 using storage_test::putFile;
-using storage_test::TempDir;
+using test::TempDir;
 using ::testing::HasSubstr;
 
 std::string floatKey(std::size_t i) {
