@@ -38,6 +38,9 @@ struct Service::RoomState {
     int nextActor = 1;
     std::map<ViewId, Object> objects;  // by first view id
     std::set<ViewId> destroyedSceneViews;
+    // The last sync of each view, for late joiners: scene views apart, since any id below
+    // 2^32 names one and only a bound keeps the master from filling the room with them.
+    std::map<ViewId, down::Sync> lastSceneSync;
     std::map<ViewId, down::Sync> lastSync;
     std::vector<Buffered> buffered;
     // What each player holds of the room's shares, so that no player can fill them.
@@ -310,8 +313,10 @@ void Service::replayTo(ConnectionId id, RoomState& room) {
     }
     for (ViewId gone : room.destroyedSceneViews)
         out_.send(id, down::Destroyed{gone});
-    for (auto& [view, s] : room.lastSync)
-        out_.send(id, s);
+    for (const auto* syncs : {&room.lastSceneSync, &room.lastSync}) {
+        for (auto& [view, s] : *syncs)
+            out_.send(id, s);
+    }
     for (auto& b : room.buffered)
         out_.send(id, b.call);
 }
@@ -450,12 +455,13 @@ void Service::instantiate(ConnectionId id, Connection& c, up::Instantiate& m) {
     if (m.roomObject && room->master != c.actor) {
         return note(c, "refused: only the master may create room objects");
     }
-    ViewId first = m.viewId, end = m.viewId + m.viewCount;
-    if (viewCreator(first) != c.actor || m.viewCount == 0 ||
-        m.viewCount > limits::kViewsPerObject || viewCreator(end - 1) != c.actor ||
-        first % kActorViewBlock == 0) {
+    // The first id is checked before anything is added to it: a far-off id must not overflow.
+    ViewId first = m.viewId;
+    if (viewCreator(first) != c.actor || first % kActorViewBlock == 0 || m.viewCount == 0 ||
+        m.viewCount > limits::kViewsPerObject || viewCreator(first + m.viewCount - 1) != c.actor) {
         return note(c, "instantiation with view ids outside its own range: dropped");
     }
+    ViewId end = first + m.viewCount;
     auto next = room->objects.lower_bound(first);
     if (room->objectOf(first) != room->objects.end() ||
         (next != room->objects.end() && next->first < end)) {
@@ -480,9 +486,13 @@ void Service::destroy(ConnectionId id, Connection& c, up::Destroy& m) {
     bool master = room->master == c.actor;
     if (isSceneViewId(m.viewId)) {
         if (!master) return note(c, "refused: only the master may destroy scene objects");
+        if (room->destroyedSceneViews.size() >= limits::kSceneViewsPerRoom &&
+            !room->destroyedSceneViews.count(m.viewId)) {
+            return note(c, "refused: too many destroyed scene objects");
+        }
         if (!room->destroyedSceneViews.insert(m.viewId).second) return;
         room->dropBuffered([&](const RoomState::Buffered& b) { return b.call.viewId == m.viewId; });
-        room->lastSync.erase(m.viewId);
+        room->lastSceneSync.erase(m.viewId);
         toRoom(*room, down::Destroyed{m.viewId}, id);
         return;
     }
@@ -534,7 +544,12 @@ void Service::sync(ConnectionId id, Connection& c, up::Sync& m) {
     }
     if (!owner) return;  // a stale sync after a change of master; nothing to log each time
     down::Sync s{m.viewId, m.position, m.rotation, std::move(m.params)};
-    room->lastSync[m.viewId] = s;
+    if (!isSceneViewId(m.viewId)) {
+        room->lastSync[m.viewId] = s;  // bounded by the room's objects
+    } else if (room->lastSceneSync.size() < limits::kSceneViewsPerRoom ||
+               room->lastSceneSync.count(m.viewId)) {
+        room->lastSceneSync[m.viewId] = s;
+    }  // past the bound it still reaches the room, but is not kept for later joiners
     toRoom(*room, s, id);
 }
 

@@ -115,10 +115,12 @@ constexpr size_t kAnimatorParams = 32;
 constexpr size_t kRoomsPerRegion = 1000;
 constexpr size_t kObjectsPerRoom = 20000;
 constexpr size_t kBufferedPerRoom = 20000;
-constexpr size_t kObjectsPerPlayer = 1000;   // a player other than the master
-constexpr size_t kBufferedPerPlayer = 2000;  // likewise
-constexpr size_t kQueuedMessages = 20000;    // per connection, not yet taken by the client
+constexpr size_t kObjectsPerPlayer = 1000;    // a player other than the master
+constexpr size_t kBufferedPerPlayer = 2000;   // likewise
+constexpr size_t kQueuedMessages = 20000;     // per connection, not yet taken by the client
+constexpr size_t kSceneViewsPerRoom = 20000;  // destroyed or synced scene views remembered
 constexpr int kMaxActor = 1000000;
+constexpr ViewId kMaxViewId = (ViewId(kMaxActor) + 1) * kActorViewBlock - 1;
 }  // namespace limits
 
 // UTF-8 that is well formed and at most `maxCodePoints` long.

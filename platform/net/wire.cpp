@@ -435,8 +435,10 @@ void get(const msgpack::object& o, uint8_t& b) {
 void get(const msgpack::object& o, int32_t& i) {
     i = static_cast<int32_t>(readInt(o, INT32_MIN, INT32_MAX));
 }
+// The only 64-bit fields are view ids: none is negative or beyond the last actor's block, so
+// the service and clients can add view counts to them without overflow.
 void get(const msgpack::object& o, int64_t& i) {
-    i = readInt(o, INT64_MIN, INT64_MAX);
+    i = readInt(o, 0, limits::kMaxViewId);
 }
 void get(const msgpack::object& o, std::string& s) {
     s = readText(o);

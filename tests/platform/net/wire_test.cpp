@@ -77,6 +77,8 @@ TEST(Wire, MalformedInputIsRefusedWithAReason) {
     Bytes zeroRotation = encode(UpMessage(up::Sync{1, glm::vec3(0), glm::quat(0, 0, 0, 0), {}}));
     Bytes badTarget = encode(UpMessage(up::Rpc{1, "x", RpcTarget::All, {}}));
     badTarget[badTarget.size() - 2] = 9;
+    Bytes negativeView = encode(UpMessage(up::Destroy{-1}));
+    Bytes farView = encode(UpMessage(up::Destroy{limits::kMaxViewId + 1}));
 
     struct Case {
         const char* name;
@@ -86,13 +88,16 @@ TEST(Wire, MalformedInputIsRefusedWithAReason) {
          {Case{"truncated", truncated}, Case{"trailing", trailing},
           Case{"unknown type", unknownType}, Case{"garbage", garbage}, Case{"not utf-8", notUtf8},
           Case{"1025 code points", tooLong}, Case{"forged", forged}, Case{"non-finite", nonFinite},
-          Case{"zero rotation", zeroRotation}, Case{"bad target", badTarget}, Case{"empty", {}}}) {
+          Case{"zero rotation", zeroRotation}, Case{"bad target", badTarget},
+          Case{"negative view id", negativeView}, Case{"view id past the last actor", farView},
+          Case{"empty", {}}}) {
         std::string why;
         EXPECT_FALSE(decodeUp(c.bytes, &why)) << c.name;
         EXPECT_FALSE(why.empty()) << c.name;
     }
     std::string exactly(1024, 'x');
     EXPECT_TRUE(decodeUp(encode(UpMessage(up::JoinRoom{exactly}))));
+    EXPECT_TRUE(decodeUp(encode(UpMessage(up::Destroy{limits::kMaxViewId}))));
 }
 
 TEST(Wire, LimitsOnArraysDepthAndSize) {
