@@ -8,7 +8,7 @@
 namespace {
 
 class Drifter : public plat::Component {
-public:
+  public:
     void update() override {
         auto& t = transform();
         t.setLocalPosition(t.localPosition() + glm::vec3(0.0f, 0.0f, plat::Time::deltaTime()));
@@ -27,7 +27,8 @@ void BM_FrameWithUpdatingObjects(benchmark::State& state) {
         }
     }
     device.step(1.0f / 60.0f);  // everything starts
-    for (auto _ : state) device.step(1.0f / 60.0f);
+    for (auto _ : state)
+        device.step(1.0f / 60.0f);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_FrameWithUpdatingObjects)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);

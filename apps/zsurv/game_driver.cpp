@@ -50,7 +50,9 @@ std::string GameDriver::touchUp() {
     return {};
 }
 
-void GameDriver::setFocus(bool focused) { device_.setApplicationFocus(focused); }
+void GameDriver::setFocus(bool focused) {
+    device_.setApplicationFocus(focused);
+}
 
 std::optional<std::string> GameDriver::textOf(const std::string& path) {
     plat::DeviceScope scope(device_);
@@ -61,8 +63,12 @@ std::optional<std::string> GameDriver::textOf(const std::string& path) {
     return std::nullopt;
 }
 
-bool GameDriver::logContains(const std::string& text) { return device_.log().contains(text); }
+bool GameDriver::logContains(const std::string& text) {
+    return device_.log().contains(text);
+}
 
-void GameDriver::stepFrame() { device_.step(frameTime_); }
+void GameDriver::stepFrame() {
+    device_.step(frameTime_);
+}
 
 }  // namespace zsurv

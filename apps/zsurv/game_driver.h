@@ -8,7 +8,7 @@
 namespace zsurv {
 
 class GameDriver : public ScriptDriver {
-public:
+  public:
     GameDriver(plat::Device& device, float frameTime) : device_(device), frameTime_(frameTime) {}
 
     std::string click(const std::string& path) override;
@@ -23,7 +23,7 @@ public:
     void stepFrame() override;
     float frameTime() const override { return frameTime_; }
 
-private:
+  private:
     plat::Device& device_;
     float frameTime_;
     static constexpr int kScriptFinger = 9;

@@ -53,9 +53,11 @@ bool readText(const std::string& path, std::string& out) {
 
 // Steps frames, at real time when asked.
 class Pacer : public zsurv::GameDriver {
-public:
+  public:
     Pacer(plat::Device& device, bool realtime)
-        : GameDriver(device, kFrame), realtime_(realtime), next_(std::chrono::steady_clock::now()) {}
+        : GameDriver(device, kFrame),
+          realtime_(realtime),
+          next_(std::chrono::steady_clock::now()) {}
     void stepFrame() override {
         GameDriver::stepFrame();
         ++frames;
@@ -66,7 +68,7 @@ public:
     }
     int frames = 0;
 
-private:
+  private:
     bool realtime_;
     std::chrono::steady_clock::time_point next_;
 };
@@ -87,7 +89,8 @@ int run(const RunOptions& options) {
     }
     device.log().setEchoLevel(plat::LogKind::Warning);
 
-    std::string assets = options.assets.empty() ? plat::defaultAssetsRoot().string() : options.assets;
+    std::string assets =
+        options.assets.empty() ? plat::defaultAssetsRoot().string() : options.assets;
     std::printf("zsurv %s: data folder %s, assets %s, seed %llu\n", plat::kGameVersion,
                 device.data().root().c_str(), assets.c_str(),
                 static_cast<unsigned long long>(options.seed));
@@ -123,7 +126,8 @@ int run(const RunOptions& options) {
         if (!result.ok) return fail(scriptPath + ": " + result.reason);
     }
     float seconds = options.seconds > 0 ? options.seconds : (script.steps.empty() ? 10.0f : 0.0f);
-    for (int i = 0, n = static_cast<int>(seconds / kFrame + 0.5f); i < n; ++i) pacer.stepFrame();
+    for (int i = 0, n = static_cast<int>(seconds / kFrame + 0.5f); i < n; ++i)
+        pacer.stepFrame();
 
     size_t exceptions = device.log().count(plat::LogKind::Exception);
     size_t errors = device.log().count(plat::LogKind::Error);
@@ -147,8 +151,9 @@ int main(int argc, char** argv) {
                        "persistent data folder (default: $XDG_DATA_HOME/zsurv)");
     runCmd->add_option("--seed", options.seed, "seed of the device's random source");
     runCmd->add_option("--scene", options.scene, "scene to load (default: Demo)");
-    runCmd->add_option("--script", options.script,
-                       "input script to play (default for the Demo scene: assets/scripts/demo.txt)");
+    runCmd->add_option(
+        "--script", options.script,
+        "input script to play (default for the Demo scene: assets/scripts/demo.txt)");
     runCmd->add_option("--assets", options.assets, "authored data folder (default: the game's)");
     runCmd->add_option("--seconds", options.seconds, "game seconds to run after the script")
         ->check(CLI::Range(0.0f, 86400.0f));

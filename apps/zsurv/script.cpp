@@ -64,8 +64,8 @@ bool number(const Token& t, float& out) {
 bool within(const std::vector<Token>& t, size_t at, float& seconds, std::string& why) {
     seconds = 0.0f;
     if (t.size() == at) return true;
-    if (t.size() == at + 2 && !t[at].quoted && t[at].value == "within" && number(t[at + 1], seconds) &&
-        seconds >= 0.0f) {
+    if (t.size() == at + 2 && !t[at].quoted && t[at].value == "within" &&
+        number(t[at + 1], seconds) && seconds >= 0.0f) {
         return true;
     }
     why = "expected nothing or 'within SECONDS' after the text";
@@ -85,7 +85,8 @@ std::string parseLine(const std::vector<Token>& t, ScriptStep& s) {
     if (cmd == "press") return pathArg(K::Press);
     if (cmd == "release") return pathArg(K::Release);
     if (cmd == "type") {
-        if (t.size() != 3 || t[1].quoted || !t[2].quoted) return "type takes a path and a quoted text";
+        if (t.size() != 3 || t[1].quoted || !t[2].quoted)
+            return "type takes a path and a quoted text";
         s.kind = K::Type;
         s.path = t[1].value;
         s.text = t[2].value;
@@ -138,7 +139,9 @@ std::string parseLine(const std::vector<Token>& t, ScriptStep& s) {
     return "unknown command '" + cmd + "'";
 }
 
-std::string describe(const ScriptStep& s) { return s.source; }
+std::string describe(const ScriptStep& s) {
+    return s.source;
+}
 
 }  // namespace
 
@@ -196,28 +199,43 @@ std::string runStep(const ScriptStep& s, ScriptDriver& d) {
     using K = ScriptStep::Kind;
     std::string why;
     switch (s.kind) {
-        case K::Click: why = d.click(s.path); break;
-        case K::Type: why = d.type(s.path, s.text); break;
-        case K::Press: why = d.press(s.path); break;
-        case K::Release: why = d.release(s.path); break;
+        case K::Click:
+            why = d.click(s.path);
+            break;
+        case K::Type:
+            why = d.type(s.path, s.text);
+            break;
+        case K::Press:
+            why = d.press(s.path);
+            break;
+        case K::Release:
+            why = d.release(s.path);
+            break;
         case K::Touch: {
             why = d.touchDown(s.x, s.y);
             if (!why.empty()) break;
             int frames = std::max(1, framesFor(s.seconds, d.frameTime()));
-            for (int i = 0; i < frames; ++i) d.stepFrame();
+            for (int i = 0; i < frames; ++i)
+                d.stepFrame();
             why = d.touchUp();
             break;
         }
         case K::WaitSeconds: {
             int frames = framesFor(s.seconds, d.frameTime());
-            for (int i = 0; i < frames; ++i) d.stepFrame();
+            for (int i = 0; i < frames; ++i)
+                d.stepFrame();
             return {};
         }
         case K::WaitFrames:
-            for (int i = 0; i < s.frames; ++i) d.stepFrame();
+            for (int i = 0; i < s.frames; ++i)
+                d.stepFrame();
             return {};
-        case K::Focus: d.setFocus(true); break;
-        case K::Unfocus: d.setFocus(false); break;
+        case K::Focus:
+            d.setFocus(true);
+            break;
+        case K::Unfocus:
+            d.setFocus(false);
+            break;
         case K::ExpectText: {
             std::optional<std::string> last;
             bool ok = eventually(d, s.seconds, [&] {

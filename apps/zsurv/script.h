@@ -20,8 +20,19 @@
 namespace zsurv {
 
 struct ScriptStep {
-    enum class Kind { Click, Type, Press, Release, Touch, WaitSeconds, WaitFrames, Focus, Unfocus,
-                      ExpectText, ExpectLog };
+    enum class Kind {
+        Click,
+        Type,
+        Press,
+        Release,
+        Touch,
+        WaitSeconds,
+        WaitFrames,
+        Focus,
+        Unfocus,
+        ExpectText,
+        ExpectLog
+    };
     Kind kind;
     int line = 0;
     std::string source;  // the line as written, for progress output
@@ -42,7 +53,7 @@ ParsedScript parseScript(const std::string& text);
 
 // What the runner needs from the game: the app implements it on the ui layer, tests fake it.
 class ScriptDriver {
-public:
+  public:
     virtual ~ScriptDriver() = default;
     // Each returns an empty string on success, else why it failed.
     virtual std::string click(const std::string& path) = 0;

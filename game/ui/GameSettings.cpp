@@ -6,21 +6,28 @@
 namespace {
 
 constexpr std::array<std::string_view, kSettNameCount> kKeys = {
-    "sensivity",   "currentRegion",     "displayFps",       "playerDeath",   "zombieDeath",
-    "drawDistance", "grassDrawDistance", "grassDensity",     "skySmoothness", "shadows",
-    "textureResolution", "bloom",        "waterQuality",     "skyQuality",    "lodBias",
-    "potatoMode",  "lightningQuality",  "framerateCap",     "resolution",
+    "sensivity",        "currentRegion", "displayFps",        "playerDeath",
+    "zombieDeath",      "drawDistance",  "grassDrawDistance", "grassDensity",
+    "skySmoothness",    "shadows",       "textureResolution", "bloom",
+    "waterQuality",     "skyQuality",    "lodBias",           "potatoMode",
+    "lightningQuality", "framerateCap",  "resolution",
 };
 
 // Float to int: NaN gives 0, other values are clamped to the int range, then truncated.
 int truncated(float v) {
     if (std::isnan(v)) return 0;
-    if (v >= static_cast<float>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-    if (v <= static_cast<float>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    if (v >= static_cast<float>(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (v <= static_cast<float>(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
     return static_cast<int>(v);
 }
-float whole(float v) { return std::isnan(v) ? 0.0f : std::trunc(v); }
-bool exactlyOne(float v) { return v == 1.0f; }
+float whole(float v) {
+    return std::isnan(v) ? 0.0f : std::trunc(v);
+}
+bool exactlyOne(float v) {
+    return v == 1.0f;
+}
 
 }  // namespace
 
@@ -31,9 +38,12 @@ std::string_view settNameKey(settName name) {
 
 int targetFrameRate(FramerateCap cap) {
     switch (cap) {
-        case FramerateCap::thirty: return 30;
-        case FramerateCap::sixty: return 60;
-        case FramerateCap::uncapped: return 120;
+        case FramerateCap::thirty:
+            return 30;
+        case FramerateCap::sixty:
+            return 60;
+        case FramerateCap::uncapped:
+            return 120;
     }
     return 60;
 }

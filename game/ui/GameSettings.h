@@ -42,7 +42,7 @@ enum class FramerateCap { thirty = 0, sixty = 1, uncapped = 2 };
 int targetFrameRate(FramerateCap cap);
 
 class GameSettings {
-public:
+  public:
     template <class T>
     using Setting = plat::DeviceLocal<T>;
 

@@ -13,9 +13,13 @@
 
 namespace plat {
 
-Transform& Component::transform() const { return gameObject_->transform(); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
 
-Engine& Component::engine() const { return gameObject_->engine(); }
+Engine& Component::engine() const {
+    return gameObject_->engine();
+}
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -68,6 +72,8 @@ void Component::stopRoutine(const RoutineHandle& handle) {
     if (s && s->ownerKey == this) engine().routines().stop(handle);
 }
 
-void Component::stopAllRoutines() { engine().routines().stopAll(this); }
+void Component::stopAllRoutines() {
+    engine().routines().stopAll(this);
+}
 
 }  // namespace plat

@@ -52,7 +52,9 @@ Device::~Device() {
     locals_.clear();
 }
 
-Device* Device::current() { return tCurrent; }
+Device* Device::current() {
+    return tCurrent;
+}
 
 Device& Device::require() {
     if (!tCurrent) {
@@ -65,8 +67,12 @@ Device& Device::require() {
     return *tCurrent;
 }
 
-DeviceScope::DeviceScope(Device& device) : previous_(tCurrent) { tCurrent = &device; }
-DeviceScope::~DeviceScope() { tCurrent = previous_; }
+DeviceScope::DeviceScope(Device& device) : previous_(tCurrent) {
+    tCurrent = &device;
+}
+DeviceScope::~DeviceScope() {
+    tCurrent = previous_;
+}
 
 std::string Device::contextText() const {
     for (auto it = context_.rbegin(); it != context_.rend(); ++it) {
@@ -151,13 +157,27 @@ void Device::setApplicationFocus(bool focused) {
 
 // ---- Time facade ----
 
-float Time::deltaTime() { return Device::require().time().deltaTime; }
-float Time::unscaledDeltaTime() { return Device::require().time().unscaledDeltaTime; }
-float Time::time() { return static_cast<float>(Device::require().time().time); }
-float Time::unscaledTime() { return static_cast<float>(Device::require().time().unscaledTime); }
-float Time::fixedDeltaTime() { return Device::require().time().fixedDeltaTime; }
-uint64_t Time::frameCount() { return Device::require().time().frameCount; }
-float Time::timeScale() { return Device::require().time().timeScale; }
+float Time::deltaTime() {
+    return Device::require().time().deltaTime;
+}
+float Time::unscaledDeltaTime() {
+    return Device::require().time().unscaledDeltaTime;
+}
+float Time::time() {
+    return static_cast<float>(Device::require().time().time);
+}
+float Time::unscaledTime() {
+    return static_cast<float>(Device::require().time().unscaledTime);
+}
+float Time::fixedDeltaTime() {
+    return Device::require().time().fixedDeltaTime;
+}
+uint64_t Time::frameCount() {
+    return Device::require().time().frameCount;
+}
+float Time::timeScale() {
+    return Device::require().time().timeScale;
+}
 void Time::setTimeScale(float scale) {
     if (!std::isfinite(scale) || scale < 0.0f) return;
     Device::require().time().timeScale = scale;

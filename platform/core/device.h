@@ -37,7 +37,7 @@ struct DeviceOptions {
 
 // A subsystem the frame loop calls at its fixed points (input, network, physics, layout).
 class FrameSystem {
-public:
+  public:
     virtual ~FrameSystem() = default;
     virtual void input() {}
     virtual void deliverNetwork() {}
@@ -49,13 +49,13 @@ public:
 // Told of every transform change: a local pose set or a reparent of `object` (its
 // descendants move with it). Physics uses it to re-sync only the colliders that moved.
 class TransformObserver {
-public:
+  public:
     virtual ~TransformObserver() = default;
     virtual void transformChanged(GameObject& object) = 0;
 };
 
 class Device {
-public:
+  public:
     explicit Device(DeviceOptions options = {});
     ~Device();
     Device(const Device&) = delete;
@@ -98,7 +98,8 @@ public:
         std::erase(transformObservers_, observer);
     }
     void notifyTransformChanged(GameObject& object) {
-        for (TransformObserver* o : transformObservers_) o->transformChanged(object);
+        for (TransformObserver* o : transformObservers_)
+            o->transformChanged(object);
     }
 
     // A per-device subsystem (physics world, network client, asset catalogue...), made on
@@ -119,7 +120,8 @@ public:
     template <class T>
     T* findSubsystem() {
         auto it = subsystems_.find(std::type_index(typeid(T)));
-        return it == subsystems_.end() ? nullptr : &static_cast<Holder<T>*>(it->second.get())->value;
+        return it == subsystems_.end() ? nullptr
+                                       : &static_cast<Holder<T>*>(it->second.get())->value;
     }
 
     // Runs fn with `who` and `operation` as the log's stack text; an exception is logged
@@ -153,7 +155,7 @@ public:
         return static_cast<Slot<T>*>(it->second.get())->value;
     }
 
-private:
+  private:
     friend class DeviceScope;
     struct SlotBase {
         virtual ~SlotBase() = default;
@@ -174,13 +176,13 @@ private:
         const char* operation;
     };
     class ContextGuard {
-    public:
+      public:
         ContextGuard(Device& d, const Object* who, const char* op) : d_(d) {
             d_.context_.push_back({who, op});
         }
         ~ContextGuard() { d_.context_.pop_back(); }
 
-    private:
+      private:
         Device& d_;
     };
     void reportException(const char* what);
@@ -206,13 +208,13 @@ private:
 
 // Makes a device current for its lifetime and restores the previous one.
 class DeviceScope {
-public:
+  public:
     explicit DeviceScope(Device& device);
     ~DeviceScope();
     DeviceScope(const DeviceScope&) = delete;
     DeviceScope& operator=(const DeviceScope&) = delete;
 
-private:
+  private:
     Device* previous_;
 };
 
@@ -222,7 +224,7 @@ private:
 // each device and is used through `->`.
 template <class T>
 class DeviceLocal {
-public:
+  public:
     DeviceLocal() : initial_() {}
     explicit DeviceLocal(T initial) : initial_(std::move(initial)) {}
     DeviceLocal(const DeviceLocal&) = delete;
@@ -236,7 +238,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     T initial_;
 };
 

@@ -9,10 +9,13 @@ namespace plat {
 
 Engine::Engine(Device& device, TimeState& time) : device_(device), time_(time), routines_(time) {}
 
-Engine::~Engine() { destroyAll(); }
+Engine::~Engine() {
+    destroyAll();
+}
 
 uint64_t Engine::freshId() {
-    while (objects_.count(nextId_)) ++nextId_;
+    while (objects_.count(nextId_))
+        ++nextId_;
     return nextId_++;
 }
 
@@ -80,7 +83,9 @@ void Engine::deliverDisable(Component& c) {
     device_.guarded(&c, "onDisable", [&] { c.onDisable(); });
 }
 
-void Engine::beginConstruction() { ++constructionDepth_; }
+void Engine::beginConstruction() {
+    ++constructionDepth_;
+}
 
 void Engine::endConstruction() {
     if (constructionDepth_ == 0) return;
@@ -89,7 +94,8 @@ void Engine::endConstruction() {
     batch.swap(pendingWake_);
     std::vector<std::pair<int, Ref<Component>>> order;
     order.reserve(batch.size());
-    for (Component* c : batch) order.emplace_back(c->creationPriority(), Ref<Component>(c));
+    for (Component* c : batch)
+        order.emplace_back(c->creationPriority(), Ref<Component>(c));
     std::stable_sort(order.begin(), order.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [priority, ref] : order) {
@@ -106,7 +112,8 @@ void Engine::activationChanged(GameObject& root, bool nowActive) {
         if (now == o.activeInHierarchy_) return;
         o.activeInHierarchy_ = now;
         changed.emplace_back(&o);
-        for (GameObject* child : o.children_) self(self, *child, now);
+        for (GameObject* child : o.children_)
+            self(self, *child, now);
     };
     mark(mark, root, root.parent_ ? root.parent_->activeInHierarchy_ : true);
 
@@ -114,7 +121,8 @@ void Engine::activationChanged(GameObject& root, bool nowActive) {
         GameObject* o = ref.get();
         if (!o || o->activeInHierarchy_ != nowActive) continue;
         std::vector<Ref<Component>> comps;
-        for (auto& c : o->components_) comps.emplace_back(c.get());
+        for (auto& c : o->components_)
+            comps.emplace_back(c.get());
         for (auto& cref : comps) {
             Component* c = cref.get();
             if (!c || c->finalized_) continue;
@@ -141,7 +149,8 @@ void Engine::markDestroyed(GameObject& o) {
         c->destroyPending_ = true;
         routines_.stopAll(c.get());
     }
-    for (GameObject* child : o.children_) markDestroyed(*child);
+    for (GameObject* child : o.children_)
+        markDestroyed(*child);
 }
 
 void Engine::destroy(GameObject* object) {
@@ -171,7 +180,8 @@ void Engine::finalizeTree(GameObject& o) {
     if (o.finalized_) return;
     o.destroyPending_ = true;
     std::vector<Ref<Component>> comps;
-    for (auto& c : o.components_) comps.emplace_back(c.get());
+    for (auto& c : o.components_)
+        comps.emplace_back(c.get());
     for (auto& ref : comps) {
         if (Component* c = ref.get()) finalizeComponent(*c);
     }
@@ -205,8 +215,10 @@ void Engine::releaseComponent(GameObject& owner, Component& c) {
 void Engine::release(GameObject& o) {
     detachFromParent(o);
     auto kids = o.children_;
-    for (GameObject* k : kids) release(*k);
-    while (!o.components_.empty()) releaseComponent(o, *o.components_.back());
+    for (GameObject* k : kids)
+        release(*k);
+    while (!o.components_.empty())
+        releaseComponent(o, *o.components_.back());
     o.detachHandle();
     objects_.erase(o.id_);
 }
@@ -246,7 +258,8 @@ void Engine::flushDestroys() {
     }
     if (removedComponents_ > 64 && removedComponents_ * 2 > components_.size()) {
         std::erase(components_, nullptr);
-        for (size_t i = 0; i < components_.size(); ++i) components_[i]->engineIndex_ = i;
+        for (size_t i = 0; i < components_.size(); ++i)
+            components_[i]->engineIndex_ = i;
         removedComponents_ = 0;
     }
 }
@@ -259,7 +272,8 @@ void Engine::dontDestroyOnLoad(GameObject* object) {
     }
     auto mark = [](auto&& self, GameObject& o) -> void {
         o.scene_ = kSurvivingScene;
-        for (GameObject* c : o.children_) self(self, *c);
+        for (GameObject* c : o.children_)
+            self(self, *c);
     };
     mark(mark, *object);
 }
@@ -280,8 +294,7 @@ void Engine::destroyAll() {
 
 // ---- prefabs ----
 
-void Engine::registerPrefab(const std::string& name, PrefabBuilder builder,
-                            BuildPreparer prepare) {
+void Engine::registerPrefab(const std::string& name, PrefabBuilder builder, BuildPreparer prepare) {
     prefabs_[name] = {std::move(builder), std::move(prepare)};
 }
 
@@ -435,9 +448,11 @@ std::vector<GameObject*> Engine::findGameObjectsWithTag(std::string_view tag) co
     auto walk = [&](auto&& self, GameObject* o) -> void {
         if (!o->activeInHierarchy_ || o->finalized_) return;
         if (o->tag_ == tag) out.push_back(o);
-        for (GameObject* c : o->children_) self(self, c);
+        for (GameObject* c : o->children_)
+            self(self, c);
     };
-    for (GameObject* r : roots_) walk(walk, r);
+    for (GameObject* r : roots_)
+        walk(walk, r);
     return out;
 }
 

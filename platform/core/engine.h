@@ -29,7 +29,7 @@ using SceneBuilder = std::function<void(Engine& engine)>;
 using BuildPreparer = std::function<bool()>;
 
 class Engine {
-public:
+  public:
     static constexpr int kSurvivingScene = 0;  // objects marked to survive loads
 
     Engine(Device& device, TimeState& time);
@@ -61,8 +61,7 @@ public:
     void endConstruction();
 
     // Prefabs by name; instantiate returns the object with its creation notifications run.
-    void registerPrefab(const std::string& name, PrefabBuilder builder,
-                        BuildPreparer prepare = {});
+    void registerPrefab(const std::string& name, PrefabBuilder builder, BuildPreparer prepare = {});
     bool hasPrefab(const std::string& name) const { return prefabs_.count(name) != 0; }
     GameObject* instantiate(const std::string& prefab, const glm::vec3& position = glm::vec3(0),
                             const glm::quat& rotation = glm::quat(1, 0, 0, 0),
@@ -130,7 +129,7 @@ public:
     // Teardown: everything, survivors included.
     void destroyAll();
 
-private:
+  private:
     friend class GameObject;
     friend class Component;
 
@@ -179,7 +178,7 @@ private:
     uint64_t nextId_ = 1ull << 32;
     bool inFrame_ = false;
 
-public:
+  public:
     InstantiateHook beforeWake;
 };
 

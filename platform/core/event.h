@@ -20,7 +20,7 @@ namespace plat {
 
 template <class... Args>
 class Event {
-public:
+  public:
     using Token = uint64_t;
 
     Event() = default;
@@ -58,7 +58,8 @@ public:
         std::erase_if(subs_, [token](const std::shared_ptr<Sub>& s) { return s->token == token; });
     }
     void unsubscribeOwner(const Object* owner) {
-        std::erase_if(subs_, [owner](const std::shared_ptr<Sub>& s) { return s->ownerKey == owner; });
+        std::erase_if(subs_,
+                      [owner](const std::shared_ptr<Sub>& s) { return s->ownerKey == owner; });
     }
     void clear() { subs_.clear(); }
 
@@ -93,7 +94,7 @@ public:
         }
     }
 
-private:
+  private:
     struct Sub {
         Token token = 0;
         bool hasOwner = false;

@@ -14,7 +14,8 @@ GameObject::GameObject(Engine& engine, uint64_t id, std::string name)
 
 GameObject::~GameObject() {
     // Components are normally released by the engine first; keep the table sound anyway.
-    for (auto& c : components_) c->detachHandle();
+    for (auto& c : components_)
+        c->detachHandle();
     detachHandle();
 }
 
@@ -39,7 +40,8 @@ void GameObject::refreshActive() {
 
 GameObject* GameObject::root() {
     GameObject* o = this;
-    while (o->parent_) o = o->parent_;
+    while (o->parent_)
+        o = o->parent_;
     return o;
 }
 

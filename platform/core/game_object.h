@@ -16,7 +16,7 @@ namespace plat {
 class Engine;
 
 class GameObject final : public Object {
-public:
+  public:
     GameObject(Engine& engine, uint64_t id, std::string name);
     ~GameObject() override;
 
@@ -110,7 +110,7 @@ public:
 
     std::string describe() const { return name_; }
 
-private:
+  private:
     friend class Engine;
     template <class T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
@@ -119,7 +119,8 @@ private:
             if (c->destroyPending()) continue;
             if (auto t = dynamic_cast<T*>(c.get())) out.push_back(t);
         }
-        for (GameObject* c : children_) c->collectInChildren<T>(out, includeInactive);
+        for (GameObject* c : children_)
+            c->collectInChildren<T>(out, includeInactive);
     }
     void refreshActive();
 

@@ -21,11 +21,16 @@ std::shared_ptr<spdlog::sinks::sink> sharedSink() {
 
 std::string_view logKindName(LogKind kind) {
     switch (kind) {
-        case LogKind::Log: return "log";
-        case LogKind::Warning: return "warning";
-        case LogKind::Error: return "error";
-        case LogKind::Assertion: return "assertion";
-        case LogKind::Exception: return "exception";
+        case LogKind::Log:
+            return "log";
+        case LogKind::Warning:
+            return "warning";
+        case LogKind::Error:
+            return "error";
+        case LogKind::Assertion:
+            return "assertion";
+        case LogKind::Exception:
+            return "exception";
     }
     return "log";
 }
@@ -49,7 +54,8 @@ void Log::write(LogKind kind, std::string message, std::string stack) {
             echoLogger_->log(level, "{} ({})", message, stack);
         }
     }
-    if (recent_.size() >= kRecentLimit) recent_.erase(recent_.begin(), recent_.begin() + kRecentLimit / 2);
+    if (recent_.size() >= kRecentLimit)
+        recent_.erase(recent_.begin(), recent_.begin() + kRecentLimit / 2);
     recent_.push_back(LogEntry{message, stack, kind});
     if (depth_ > 0) return;  // an entry written by a listener is kept but not streamed again
     ++depth_;
@@ -94,10 +100,20 @@ void writeCurrent(LogKind kind, std::string message) {
 }
 }  // namespace
 
-void logInfo(std::string message) { writeCurrent(LogKind::Log, std::move(message)); }
-void logWarning(std::string message) { writeCurrent(LogKind::Warning, std::move(message)); }
-void logError(std::string message) { writeCurrent(LogKind::Error, std::move(message)); }
-void logAssertion(std::string message) { writeCurrent(LogKind::Assertion, std::move(message)); }
-void logException(std::string message) { writeCurrent(LogKind::Exception, std::move(message)); }
+void logInfo(std::string message) {
+    writeCurrent(LogKind::Log, std::move(message));
+}
+void logWarning(std::string message) {
+    writeCurrent(LogKind::Warning, std::move(message));
+}
+void logError(std::string message) {
+    writeCurrent(LogKind::Error, std::move(message));
+}
+void logAssertion(std::string message) {
+    writeCurrent(LogKind::Assertion, std::move(message));
+}
+void logException(std::string message) {
+    writeCurrent(LogKind::Exception, std::move(message));
+}
 
 }  // namespace plat

@@ -26,9 +26,9 @@ struct LogEntry {
 };
 
 class Log {
-public:
-    using Listener = std::function<void(const std::string& message, const std::string& stack,
-                                        LogKind kind)>;
+  public:
+    using Listener =
+        std::function<void(const std::string& message, const std::string& stack, LogKind kind)>;
 
     explicit Log(std::string deviceName);
     ~Log();
@@ -52,7 +52,7 @@ public:
     size_t count(LogKind kind) const;
     void clearRecent() { recent_.clear(); }
 
-private:
+  private:
     std::shared_ptr<spdlog::logger> echoLogger_;
     std::vector<std::pair<int, Listener>> listeners_;
     std::vector<LogEntry> recent_;

@@ -12,7 +12,7 @@ namespace plat {
 class Object;
 
 class HandleTable {
-public:
+  public:
     struct Slot {
         Object* object = nullptr;
         uint32_t generation = 1;
@@ -23,13 +23,13 @@ public:
     const Slot& slot(uint32_t index) const { return slots_[index]; }
     size_t liveCount() const { return slots_.size() - free_.size(); }
 
-private:
+  private:
     std::vector<Slot> slots_;
     std::vector<uint32_t> free_;
 };
 
 class Object {
-public:
+  public:
     Object() = default;
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -42,14 +42,14 @@ public:
     // True once destroy has been asked for (the object stays readable until the frame ends).
     bool destroyPending() const { return destroyPending_; }
 
-protected:
+  protected:
     friend class Engine;
     friend class GameObject;
     void attachHandle(HandleTable& table);
     void detachHandle();
     bool destroyPending_ = false;
 
-private:
+  private:
     HandleTable* table_ = nullptr;
     uint32_t index_ = 0;
     uint32_t generation_ = 0;

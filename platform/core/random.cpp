@@ -11,11 +11,14 @@ uint64_t splitmix(uint64_t& x) {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
 }
-uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+uint64_t rotl(uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 }  // namespace
 
 void Random::reseed(uint64_t seed) {
-    for (auto& s : s_) s = splitmix(seed);
+    for (auto& s : s_)
+        s = splitmix(seed);
 }
 
 uint64_t Random::nextU64() {
@@ -58,8 +61,14 @@ float Random::range(float min, float max) {
     return v;
 }
 
-int Random::Range(int min, int max) { return Device::require().random().range(min, max); }
-float Random::Range(float min, float max) { return Device::require().random().range(min, max); }
-float Random::Value() { return Device::require().random().value(); }
+int Random::Range(int min, int max) {
+    return Device::require().random().range(min, max);
+}
+float Random::Range(float min, float max) {
+    return Device::require().random().range(min, max);
+}
+float Random::Value() {
+    return Device::require().random().value();
+}
 
 }  // namespace plat

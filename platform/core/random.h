@@ -7,7 +7,7 @@
 namespace plat {
 
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed = 1) { reseed(seed); }
     void reseed(uint64_t seed);
 
@@ -24,7 +24,7 @@ public:
     static float Range(float min, float max);
     static float Value();
 
-private:
+  private:
     uint64_t s_[4]{};
 };
 

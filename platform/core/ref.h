@@ -10,15 +10,16 @@ namespace plat {
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) { reset(target); }
 
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other)
-        : table_(other.table_), index_(other.index_), generation_(other.generation_),
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+        : table_(other.table_),
+          index_(other.index_),
+          generation_(other.generation_),
           ptr_(other.ptr_) {}
 
     T* get() const {
@@ -66,7 +67,7 @@ public:
     }
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
 
-private:
+  private:
     template <class U>
     friend class Ref;
 

@@ -143,12 +143,18 @@ bool RoutineScheduler::due(const RoutineState& s, bool endOfFrame) const {
     if (endOfFrame) return s.wait == W::EndOfFrame;
     if (s.suspendFrame >= time_.frameCount) return false;  // never twice in the frame it waited
     switch (s.wait) {
-        case W::Seconds: return time_.time >= s.resumeAt;
-        case W::Realtime: return time_.unscaledTime >= s.resumeAt;
-        case W::NextFrame: return true;
-        case W::Routine: return !s.waitingOn || s.waitingOn->done || s.waitingOn->cancelled;
-        case W::Async: return !s.waitingOp || s.waitingOp->isDone();
-        default: return false;
+        case W::Seconds:
+            return time_.time >= s.resumeAt;
+        case W::Realtime:
+            return time_.unscaledTime >= s.resumeAt;
+        case W::NextFrame:
+            return true;
+        case W::Routine:
+            return !s.waitingOn || s.waitingOn->done || s.waitingOn->cancelled;
+        case W::Async:
+            return !s.waitingOp || s.waitingOp->isDone();
+        default:
+            return false;
     }
 }
 

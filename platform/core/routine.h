@@ -35,7 +35,7 @@ struct EndOfFrame {};
 
 // Something that completes later (a scene load, say); a routine can wait for it.
 class AsyncOperation {
-public:
+  public:
     float progress() const { return progress_; }
     bool isDone() const { return done_; }
     // Done without its effect (a scene that could not be read).
@@ -50,7 +50,7 @@ public:
         failed_ = true;
     }
 
-private:
+  private:
     float progress_ = 0.0f;
     bool done_ = false;
     bool failed_ = false;
@@ -61,7 +61,7 @@ struct RoutineState;
 
 // A started routine; reads as not running once it finished or was stopped.
 class RoutineHandle {
-public:
+  public:
     RoutineHandle() = default;
     explicit RoutineHandle(std::weak_ptr<RoutineState> s) : state_(std::move(s)) {}
     bool running() const;
@@ -69,12 +69,12 @@ public:
     std::shared_ptr<RoutineState> state() const { return state_.lock(); }
     bool operator==(const RoutineHandle& o) const { return state_.lock() == o.state_.lock(); }
 
-private:
+  private:
     std::weak_ptr<RoutineState> state_;
 };
 
 class Routine {
-public:
+  public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -105,7 +105,9 @@ public:
         Awaiter await_transform(WaitForSecondsRealtime w) {
             return {this, Wait::Realtime, w.seconds, nullptr, nullptr};
         }
-        Awaiter await_transform(NextFrame) { return {this, Wait::NextFrame, 0.0, nullptr, nullptr}; }
+        Awaiter await_transform(NextFrame) {
+            return {this, Wait::NextFrame, 0.0, nullptr, nullptr};
+        }
         Awaiter await_transform(EndOfFrame) {
             return {this, Wait::EndOfFrame, 0.0, nullptr, nullptr};
         }
@@ -128,7 +130,7 @@ public:
         return h;
     }
 
-private:
+  private:
     explicit Routine(Handle h) : handle_(h) {}
     Handle handle_;
 };
@@ -150,7 +152,7 @@ struct RoutineState {
 
 // The device's list of live routines, resumed by the frame loop.
 class RoutineScheduler {
-public:
+  public:
     explicit RoutineScheduler(const TimeState& time) : time_(time) {}
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
@@ -168,7 +170,7 @@ public:
     size_t liveCount() const { return live_.size(); }
     size_t countFor(const Component* owner) const;
 
-private:
+  private:
     friend struct Routine::promise_type::Awaiter;
     void resume(const std::shared_ptr<RoutineState>& state);
     void finish(RoutineState& state);

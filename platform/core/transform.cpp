@@ -52,7 +52,9 @@ glm::vec3 fromQuat(const glm::quat& rotation) {
 
 }  // namespace euler
 
-void Transform::changed() { owner_.engine().device().notifyTransformChanged(owner_); }
+void Transform::changed() {
+    owner_.engine().device().notifyTransformChanged(owner_);
+}
 
 Transform* Transform::parent() const {
     GameObject* p = owner_.parent();
@@ -60,8 +62,8 @@ Transform* Transform::parent() const {
 }
 
 glm::mat4 Transform::localToWorld() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(glm::mat4(1.0f), localScale_);
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
+                      glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.0f), localScale_);
     Transform* p = parent();
     return p ? p->localToWorld() * local : local;
 }

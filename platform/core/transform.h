@@ -16,7 +16,7 @@ glm::vec3 fromQuat(const glm::quat& rotation);  // each angle in [0, 360)
 }  // namespace euler
 
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
 
     GameObject& gameObject() const { return owner_; }
@@ -67,14 +67,16 @@ public:
 
     void translate(const glm::vec3& worldDelta) { setPosition(position() + worldDelta); }
     // Turns about the object's own axes by Euler degrees.
-    void rotate(const glm::vec3& degrees) { setLocalRotation(localRotation_ * euler::toQuat(degrees)); }
+    void rotate(const glm::vec3& degrees) {
+        setLocalRotation(localRotation_ * euler::toQuat(degrees));
+    }
     // Points forward at a world position, keeping the given up direction as near as possible.
     void lookAt(const glm::vec3& target, const glm::vec3& worldUp = glm::vec3(0, 1, 0));
 
     // Tells the engine's transform observers (physics re-syncs only what moved).
     void changed();
 
-private:
+  private:
     GameObject& owner_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};

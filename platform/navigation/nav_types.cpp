@@ -16,6 +16,8 @@ PLAT_COMPONENT(NavMeshAgent) {
         .field("areaMask", &NavMeshAgent::setAreaMask);
 }
 
-void registerNavigationTypes(Registry& registry) { PLAT_REGISTER(registry, NavMeshAgent); }
+void registerNavigationTypes(Registry& registry) {
+    PLAT_REGISTER(registry, NavMeshAgent);
+}
 
 }  // namespace plat::nav

@@ -10,8 +10,8 @@ TempDir::TempDir() {
     std::random_device rd;
     auto base = std::filesystem::temp_directory_path();
     for (;;) {
-        auto candidate = base / ("zsurv-test-" + std::to_string(rd()) + "-" +
-                                 std::to_string(counter++));
+        auto candidate =
+            base / ("zsurv-test-" + std::to_string(rd()) + "-" + std::to_string(counter++));
         if (std::filesystem::create_directory(candidate)) {
             path_ = candidate;
             break;
@@ -37,11 +37,13 @@ MultiDevice::MultiDevice(int count, uint64_t seed, float frameTime) : frameTime_
 }
 
 void MultiDevice::step() {
-    for (auto& d : devices_) d->step(frameTime_);
+    for (auto& d : devices_)
+        d->step(frameTime_);
 }
 
 void MultiDevice::steps(int frames) {
-    for (int i = 0; i < frames; ++i) step();
+    for (int i = 0; i < frames; ++i)
+        step();
 }
 
 void MultiDevice::run(float seconds) {

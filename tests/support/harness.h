@@ -13,20 +13,20 @@ namespace test {
 
 // A fresh folder under the system's temporary directory, removed afterwards.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
 // N devices, each with its own data folder and seed (base seed + index), stepped together.
 class MultiDevice {
-public:
+  public:
     explicit MultiDevice(int count, uint64_t seed = 1, float frameTime = 1.0f / 60.0f);
 
     plat::Device& operator[](size_t i) { return *devices_[i]; }
@@ -39,7 +39,7 @@ public:
     // Steps until `seconds` of frame time have passed.
     void run(float seconds);
 
-private:
+  private:
     float frameTime_;
     std::vector<std::unique_ptr<TempDir>> dirs_;
     std::vector<std::unique_ptr<plat::Device>> devices_;
@@ -47,17 +47,18 @@ private:
 
 // One device with a scope held for the test's body (for direct calls between frames).
 class DeviceFixture {
-public:
+  public:
     explicit DeviceFixture(uint64_t seed = 1);
     plat::Device& device() { return *device_; }
     plat::Engine& engine() { return device_->engine(); }
     void step(float dt = 1.0f / 60.0f) { device_->step(dt); }
     void steps(int n, float dt = 1.0f / 60.0f) {
-        for (int i = 0; i < n; ++i) device_->step(dt);
+        for (int i = 0; i < n; ++i)
+            device_->step(dt);
     }
     const TempDir& dataDir() const { return dir_; }
 
-private:
+  private:
     TempDir dir_;
     std::unique_ptr<plat::Device> device_;
     std::unique_ptr<plat::DeviceScope> scope_;

@@ -11,10 +11,10 @@ namespace {
 
 TEST(GameRegistry, BuildsWithEveryPlatformType) {
     auto registry = buildGameRegistry();
-    for (const char* name : {"Button", "InputField", "Text", "Animator", "AudioSource",
-                             "NetworkView", "BoxCollider", "CharacterController", "RigidBody",
-                             "TerrainCollider", "NavMeshAgent", "LayerMasks", "SpawnPoints",
-                             "PlayerInstancesManager"}) {
+    for (const char* name :
+         {"Button", "InputField", "Text", "Animator", "AudioSource", "NetworkView", "BoxCollider",
+          "CharacterController", "RigidBody", "TerrainCollider", "NavMeshAgent", "LayerMasks",
+          "SpawnPoints", "PlayerInstancesManager"}) {
         EXPECT_NE(registry->component(name), nullptr) << name;
     }
     EXPECT_TRUE(registry->component("CharacterController")->is("Collider"));

@@ -51,7 +51,8 @@ TEST(ScriptParse, MalformedLinesNameTheLine) {
         {"wait 2.5 frames", "line 1: wait takes SECONDS or N frames"},
         {"wait nan", "line 1: wait takes SECONDS or N frames"},
         {"touch 1", "line 1: touch takes X Y and an optional hold in seconds"},
-        {"expect text A \"x\" within", "line 1: expected nothing or 'within SECONDS' after the text"},
+        {"expect text A \"x\" within",
+         "line 1: expected nothing or 'within SECONDS' after the text"},
         {"expect colour A", "line 1: expect takes 'text PATH \"text\"' or 'log \"text\"'"},
     };
     for (auto& [text, error] : cases) {
@@ -77,7 +78,9 @@ struct FakeDriver : zsurv::ScriptDriver {
         return {};
     }
     std::string press(const std::string& p) override { return calls.push_back("press " + p), ""; }
-    std::string release(const std::string& p) override { return calls.push_back("release " + p), ""; }
+    std::string release(const std::string& p) override {
+        return calls.push_back("release " + p), "";
+    }
     std::string touchDown(float, float) override { return calls.push_back("down"), ""; }
     std::string touchUp() override { return calls.push_back("up at " + std::to_string(frame)), ""; }
     void setFocus(bool f) override { calls.push_back(f ? "focus" : "unfocus"); }
@@ -94,7 +97,8 @@ struct FakeDriver : zsurv::ScriptDriver {
     float frameTime() const override { return 0.1f; }
 };
 
-zsurv::ScriptResult run(const std::string& text, FakeDriver& d, std::vector<std::string>* lines = nullptr) {
+zsurv::ScriptResult run(const std::string& text, FakeDriver& d,
+                        std::vector<std::string>* lines = nullptr) {
     return zsurv::runScript(parseScript(text), d, [&](const std::string& l) {
         if (lines) lines->push_back(l);
     });
@@ -103,9 +107,10 @@ zsurv::ScriptResult run(const std::string& text, FakeDriver& d, std::vector<std:
 TEST(ScriptRun, StepsRunInOrderWithProgressLines) {
     FakeDriver d;
     std::vector<std::string> lines;
-    auto r = run("click Button\nexpect text Label \"clicked\" within 1\ntouch 5 5 0.3\nunfocus\n"
-                 "expect log \"ready\"\nwait 2 frames\n",
-                 d, &lines);
+    auto r =
+        run("click Button\nexpect text Label \"clicked\" within 1\ntouch 5 5 0.3\nunfocus\n"
+            "expect log \"ready\"\nwait 2 frames\n",
+            d, &lines);
     EXPECT_TRUE(r.ok) << r.reason;
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[0], "[1/6] line 1: click Button");
@@ -115,7 +120,8 @@ TEST(ScriptRun, StepsRunInOrderWithProgressLines) {
 TEST(ScriptRun, FailuresGiveOneLineWithTheScriptLine) {
     const std::pair<const char*, const char*> cases[] = {
         {"click Nope", "line 1: no object at Nope"},
-        {"click Button\nexpect text Label \"clicked\"", "line 2: expected text \"clicked\" at Label, found \"idle\""},
+        {"click Button\nexpect text Label \"clicked\"",
+         "line 2: expected text \"clicked\" at Label, found \"idle\""},
         {"expect text Other \"x\"", "line 1: no text widget at Other"},
         {"expect log \"ready\" within 0.1", "line 1: no log line contains \"ready\""},
         {"bogus", "line 1: unknown command 'bogus'"},

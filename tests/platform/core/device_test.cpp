@@ -86,7 +86,8 @@ std::vector<std::string> runOnce(uint64_t seed) {
     devices.steps(60);
     std::vector<std::string> out;
     for (size_t i = 0; i < devices.size(); ++i) {
-        for (auto& e : devices[i].log().recent()) out.push_back(devices[i].name() + ": " + e.message);
+        for (auto& e : devices[i].log().recent())
+            out.push_back(devices[i].name() + ": " + e.message);
     }
     return out;
 }
@@ -122,8 +123,8 @@ TEST(RandomTest, IntRangesExcludeTheMaximumFloatRangesIncludeIt) {
 TEST(LogTest, StreamCarriesMessageStackAndKind) {
     test::DeviceFixture fx;
     std::vector<std::tuple<std::string, std::string, plat::LogKind>> got;
-    int token = fx.device().log().subscribe(
-        [&](const std::string& m, const std::string& s, plat::LogKind k) { got.emplace_back(m, s, k); });
+    int token = fx.device().log().subscribe([&](const std::string& m, const std::string& s,
+                                                plat::LogKind k) { got.emplace_back(m, s, k); });
     struct Talker : plat::Component {
         void start() override {
             plat::logWarning("careful");

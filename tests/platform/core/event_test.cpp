@@ -37,7 +37,7 @@ TEST_F(Events, SubscriptionOrderAndSnapshotAtRaise) {
     e.subscribe(a, &Listener::onValue);
     e.subscribe([&](int v) {
         seen.push_back(v);
-        e.subscribe(b, &Listener::onValue);  // joins from the next raise
+        e.subscribe(b, &Listener::onValue);    // joins from the next raise
         e.unsubscribe(a, &Listener::onValue);  // leaves from the next raise
     });
     e.invoke(5);

@@ -36,8 +36,8 @@ TEST_F(Lifecycle, CreationWakesAtOnceAndStartPrecedesFirstUpdate) {
     EXPECT_EQ(only(journal, "a"), (J{"awake", "onEnable"}));
     fx.step();
     fx.step();
-    EXPECT_EQ(only(journal, "a"), (J{"awake", "onEnable", "start", "update", "lateUpdate", "update",
-                                    "lateUpdate"}));
+    EXPECT_EQ(only(journal, "a"),
+              (J{"awake", "onEnable", "start", "update", "lateUpdate", "update", "lateUpdate"}));
 }
 
 TEST_F(Lifecycle, PriorityThenDeclarationOrderInsideOneLoad) {
@@ -72,8 +72,8 @@ TEST_F(Lifecycle, DisabledComponentStartsOnlyOnceEnabled) {
     EXPECT_EQ(only(journal, "a"), (J{"awake", "onEnable", "onDisable"}));
     r->setEnabled(true);
     fx.step();
-    EXPECT_EQ(only(journal, "a"), (J{"awake", "onEnable", "onDisable", "onEnable", "start",
-                                    "update", "lateUpdate"}));
+    EXPECT_EQ(only(journal, "a"),
+              (J{"awake", "onEnable", "onDisable", "onEnable", "start", "update", "lateUpdate"}));
 }
 
 TEST_F(Lifecycle, DeactivationDisablesAndReactivationEnablesWithoutWakingAgain) {
@@ -259,8 +259,7 @@ TEST_F(Lifecycle, FrameRunsItsPhasesInOrder) {
     fx.step(1.0f / 60.0f);
     journal.clear();
     fx.step(1.0f / 60.0f);
-    EXPECT_EQ(journal,
-              (J{"fixed", "update", "routine", "late", "destroyFlush", "endOfFrame"}));
+    EXPECT_EQ(journal, (J{"fixed", "update", "routine", "late", "destroyFlush", "endOfFrame"}));
 }
 
 TEST_F(Lifecycle, FixedStepsCatchUpButAtMostFiveAFrame) {

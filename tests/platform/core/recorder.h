@@ -12,7 +12,7 @@ namespace test {
 using Journal = std::vector<std::string>;
 
 class Recorder : public plat::Component {
-public:
+  public:
     Recorder(Journal& journal, std::string label, int priority = 0)
         : journal_(journal), label_(std::move(label)), priority_(priority) {}
 
@@ -35,7 +35,7 @@ public:
     int updates = 0;
     bool recordFixed = false;
 
-private:
+  private:
     void note(const char* what) { journal_.push_back(label_ + "." + what); }
     Journal& journal_;
     std::string label_;

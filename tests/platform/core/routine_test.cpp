@@ -65,7 +65,8 @@ struct Routines : ::testing::Test {
     }
     // Steps frames of 0.1 s until `seconds` have passed.
     void advance(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 10 + 0.5f); ++i) fx.step(0.1f);
+        for (int i = 0; i < static_cast<int>(seconds * 10 + 0.5f); ++i)
+            fx.step(0.1f);
     }
 };
 

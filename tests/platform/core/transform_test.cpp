@@ -37,7 +37,8 @@ TEST(Euler, TableOfCases) {
         {{-90, 30, 20}, {270, 50, 0}, {0, 1, 0}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "in (" << c.in.x << ", " << c.in.y << ", " << c.in.z << ")");
+        SCOPED_TRACE(testing::Message()
+                     << "in (" << c.in.x << ", " << c.in.y << ", " << c.in.z << ")");
         glm::quat q = plat::euler::toQuat(c.in);
         vec3 back = plat::euler::fromQuat(q);
         expectNear(back, c.readBack, 0.01f);
