@@ -8,6 +8,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/navigation/nav_filter.h"
+
 namespace plat::nav {
 
 static_assert(sizeof(dtPolyRef) == sizeof(uint32_t), "Detour must use 32-bit polygon refs");
@@ -62,13 +64,6 @@ class NearestCollector : public dtPolyQuery {
     float bestSq_ = std::numeric_limits<float>::infinity();
     NavMesh::Nearest best_;
 };
-
-dtQueryFilter filterFor(int areaMask) {
-    dtQueryFilter filter;
-    filter.setIncludeFlags(static_cast<unsigned short>(areaMask & 0xffff));
-    filter.setExcludeFlags(0);
-    return filter;
-}
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
+#include "platform/navigation/nav_filter.h"
 #include "platform/navigation/nav_world.h"
 
 namespace plat::nav {
@@ -27,13 +28,6 @@ constexpr float kArrived = 1e-3f;
 
 bool finite(const glm::vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-dtQueryFilter filterFor(int areaMask) {
-    dtQueryFilter filter;
-    filter.setIncludeFlags(static_cast<unsigned short>(areaMask & 0xffff));
-    filter.setExcludeFlags(0);
-    return filter;
 }
 
 }  // namespace
@@ -54,6 +48,10 @@ void NavMeshAgent::onEnable() {
 
 void NavMeshAgent::onDisable() {
     meshGeneration_ = 0;
+    leaveMesh();
+}
+
+void NavMeshAgent::leaveMesh() {
     onMesh_ = false;
     hasPath_ = false;
     pathStatus_ = NavPathStatus::invalid;
@@ -81,12 +79,7 @@ void NavMeshAgent::writeTransform(const glm::vec3& position) {
 void NavMeshAgent::place(const glm::vec3& position, bool keepPath) {
     meshGeneration_ = world_->generation();
     const bool replan = keepPath && hasPath_;
-    onMesh_ = false;
-    hasPath_ = false;
-    pathStatus_ = NavPathStatus::invalid;
-    remaining_ = 0.0f;
-    currentSpeed_ = 0.0f;
-    velocity_ = glm::vec3(0.0f);
+    leaveMesh();
     lastWritten_ = transform().position();
     const NavMesh* mesh = world_->mesh();
     if (!mesh || !finite(position)) return;

@@ -83,6 +83,8 @@ class NavMeshAgent : public Component {
   private:
     void sync();
     void place(const glm::vec3& position, bool keepPath);
+    // Off the mesh, with no path and at rest.
+    void leaveMesh();
     bool plan();
     void writeTransform(const glm::vec3& position);
     void faceAlong(const glm::vec3& direction, float dt);

@@ -329,6 +329,15 @@ void gatherSphere(World::Impl& w, const glm::vec3& center, float radius, uint32_
     std::sort(w.scratch.begin(), w.scratch.end());
     w.scratch.erase(std::unique(w.scratch.begin(), w.scratch.end()), w.scratch.end());
 }
+
+// Copies the gathered colliders into the caller's array, as many as fit.
+template <class Out>
+int copyScratch(const World::Impl& w, std::span<Out> results) {
+    size_t n = std::min(results.size(), w.scratch.size());
+    for (size_t i = 0; i < n; ++i)
+        results[i] = w.scratch[i].second;
+    return static_cast<int>(n);
+}
 }  // namespace
 
 bool World::checkSphere(const glm::vec3& center, float radius, uint32_t layerMask,
@@ -342,20 +351,14 @@ int World::overlapSphere(const glm::vec3& center, float radius, std::span<Collid
                          uint32_t layerMask, Triggers triggers) {
     if (!prepareSphere("overlapSphere", center, radius)) return 0;
     gatherSphere(*impl_, center, radius, layerMask, triggers);
-    size_t n = std::min(results.size(), impl_->scratch.size());
-    for (size_t i = 0; i < n; ++i)
-        results[i] = impl_->scratch[i].second;
-    return static_cast<int>(n);
+    return copyScratch(*impl_, results);
 }
 
 int World::overlapSphere(const glm::vec3& center, float radius, std::span<Ref<Collider>> results,
                          uint32_t layerMask, Triggers triggers) {
     if (!prepareSphere("overlapSphere", center, radius)) return 0;
     gatherSphere(*impl_, center, radius, layerMask, triggers);
-    size_t n = std::min(results.size(), impl_->scratch.size());
-    for (size_t i = 0; i < n; ++i)
-        results[i] = impl_->scratch[i].second;
-    return static_cast<int>(n);
+    return copyScratch(*impl_, results);
 }
 
 std::vector<Collider*> World::overlapSphere(const glm::vec3& center, float radius,
