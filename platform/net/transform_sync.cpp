@@ -1,7 +1,10 @@
 #include "platform/net/transform_sync.h"
 
+#include <cmath>
+
 #include <algorithm>
 
+#include "platform/core/device.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -72,19 +75,26 @@ void TransformSync::update() {
 
 void TransformSync::receive(const glm::vec3& position, const glm::quat& rotation,
                             const std::vector<std::pair<std::string, Value>>& params) {
+    float length = glm::length(rotation);
+    if (!std::isfinite(length) || length < 1e-6f || !std::isfinite(position.x) ||
+        !std::isfinite(position.y) || !std::isfinite(position.z)) {
+        logWarning("TransformSync: dropped a pose that is not finite or not a rotation");
+        return;
+    }
+    glm::quat unit = rotation / length;
     Transform& t = transform();
     if (!hasTarget_ || glm::distance(t.position(), position) > snapDistance) {
         t.setPosition(position);
-        t.setRotation(rotation);
+        t.setRotation(unit);
     }
     hasTarget_ = true;
     targetPosition_ = position;
-    targetRotation_ = glm::normalize(rotation);
+    targetRotation_ = unit;
     if (!writeParameter) return;
     for (auto& [name, value] : params) {
         // Only what this prefab lists is applied, whatever arrives.
         if (std::find(parameters_.begin(), parameters_.end(), name) != parameters_.end()) {
-            writeParameter(name, value);
+            Device::require().guarded(this, "syncParameter", [&] { writeParameter(name, value); });
         }
     }
 }

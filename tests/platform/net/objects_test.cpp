@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <stdexcept>
+
 #include "platform/net/wire.h"
 #include "tests/platform/net/probe.h"
 
@@ -198,6 +201,31 @@ TEST(Objects, TransformSyncMovesCopiesAndOnlyListedParametersTravel) {
     copy->transform().setPosition(glm::vec3(-9, 0, 0));
     t.net.steps(10);
     EXPECT_EQ(body->transform().position(), glm::vec3(3, 0, 4));
+}
+
+TEST(Objects, TransformSyncDropsPosesThatAreNotRotationsAndGuardsParameterWriters) {
+    Trio t;
+    ASSERT_TRUE(t.ok);
+    GameObject* body = t.client(1).instantiate("Body", glm::vec3(1, 0, 0), glm::quat(1, 0, 0, 0));
+    ViewId id = body->getComponent<NetworkView>()->viewId();
+    t.net.steps(3);
+    auto* copy = t.client(2).findView(id)->gameObject().getComponent<TransformSync>();
+    plat::DeviceScope scope(t.net.device(2));
+    copy->setSyncedParameters({"HasItem"});
+    copy->writeParameter = [](const std::string&, const Value&) {
+        throw std::runtime_error("writer failed");
+    };
+    glm::vec3 before = copy->transform().position();
+    float nan = std::numeric_limits<float>::quiet_NaN();
+    copy->receive(glm::vec3(50, 0, 0), glm::quat(0, 0, 0, 0), {});
+    copy->receive(glm::vec3(nan, 0, 0), glm::quat(1, 0, 0, 0), {});
+    EXPECT_EQ(copy->transform().position(), before);
+    EXPECT_TRUE(t.logged(2, "TransformSync: dropped a pose"));
+    // A far pose snaps with a unit rotation; a throwing writer is logged, not fatal.
+    copy->receive(glm::vec3(50, 0, 0), glm::quat(2, 0, 0, 0), {{"HasItem", Value(true)}});
+    EXPECT_EQ(copy->transform().position(), glm::vec3(50, 0, 0));
+    EXPECT_NEAR(glm::length(copy->transform().rotation()), 1.0f, 1e-6f);
+    EXPECT_TRUE(t.logged(2, "writer failed"));
 }
 
 TEST(Objects, MalformedTrafficIsLoggedAndDroppedWithoutHarm) {
