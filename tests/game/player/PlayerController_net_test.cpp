@@ -1,0 +1,231 @@
+// The player body across three devices (a host and two clients on the in-process service):
+// remote copies stripped and registered, damage and infection obeyed only from the senders
+// allowed, forged calls refused, and a late joiner replaying the buffered spawns and deaths.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/player/MobileInput.h"
+#include "platform/core/log.h"
+#include "platform/media/animator.h"
+#include "platform/media/audio_listener.h"
+#include "tests/game/player/PlayerController_scene.h"
+#include "tests/support/net_harness.h"
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+plat::net::RoomOptions roomOfFour() {
+    plat::net::RoomOptions o;
+    o.maxPlayers = 4;
+    return o;
+}
+
+class PlayerBodyNetTest : public ::testing::Test {
+  protected:
+    PlayerBodyNetTest() {
+        for (size_t i = 0; i < net.size(); ++i)
+            body_test::prepare(net.device(i));
+    }
+    bool inRoom(size_t devices) {
+        if (!net.connectAll()) return false;
+        net.client(0).createRoom("room", roomOfFour());
+        if (!net.stepUntil([&] { return net.client(0).inRoom(); })) return false;
+        net.loadScene(0, "BodyMap");
+        for (size_t i = 1; i < devices; ++i) {
+            if (!join(i)) return false;
+        }
+        net.steps(2);
+        return true;
+    }
+    bool join(size_t i) {
+        net.client(i).joinRoom("room");
+        if (!net.stepUntil([&] { return net.client(i).inRoom(); })) return false;
+        net.loadScene(i, "BodyMap");
+        return true;
+    }
+    // Device i's body, spawned with full vitals and started everywhere.
+    PlayerController* spawnOn(size_t i) {
+        plat::DeviceScope scope(net.device(i));
+        PlayerController* p = body_test::spawnBody(net.client(i));
+        net.steps(3);
+        return p;
+    }
+    // Device i's copy of a body.
+    PlayerController* copyOn(size_t i, const PlayerController* body) {
+        plat::net::NetworkView* view = net.client(i).findView(body->pv->viewId());
+        return view ? view->gameObject().getComponent<PlayerController>() : nullptr;
+    }
+    bool logged(size_t i, const std::string& text) { return net.device(i).log().contains(text); }
+
+    test::NetDevices net{3};
+};
+
+TEST_F(PlayerBodyNetTest, RemoteCopiesKeepOnlyThePuppetAndShowTheOwnersName) {
+    net.client(1).setNickname("<b>Rex</b>\n");
+    ASSERT_TRUE(inRoom(3));
+    PlayerController* owner = spawnOn(1);
+    ASSERT_NE(owner, nullptr);
+    int ownerActor = net.client(1).localActor();
+    for (size_t i : {0u, 2u}) {
+        PlayerController* copy = copyOn(i, owner);
+        ASSERT_NE(copy, nullptr) << i;
+        plat::GameObject& body = copy->gameObject();
+        EXPECT_TRUE(copy->alive);
+        EXPECT_EQ(body.findChild("FirstPersonCamera"), nullptr) << i;
+        EXPECT_EQ(body.findChild("ThirdPersonCamera"), nullptr) << i;
+        EXPECT_EQ(body.findChild("Movement"), nullptr) << i;
+        EXPECT_EQ(body.getComponentInChildren<plat::media::AudioListener>(true), nullptr);
+        EXPECT_NE(body.getComponent<PoseManager>(), nullptr);  // stays, inert
+        EXPECT_EQ(body.layer(), 0);                            // "Default"
+        ASSERT_NE(body.findChild("NameLabel"), nullptr);
+        // Markup cannot take effect and the line break is gone.
+        EXPECT_EQ(copy->usernameText->text,
+                  "<\xe2\x80\x8b"
+                  "b>Rex<\xe2\x80\x8b/b>");
+        plat::DeviceScope scope(net.device(i));
+        EXPECT_EQ(PlayerInstancesManager::instance.get()->GetGoById(ownerActor), &body);
+    }
+    plat::GameObject& own = owner->gameObject();
+    EXPECT_EQ(own.findChild("NameLabel"), nullptr);
+    EXPECT_NE(own.findChild("Movement"), nullptr);
+    EXPECT_EQ(own.layer(), 11);
+}
+
+TEST_F(PlayerBodyNetTest, TheMastersDamageAndInfectionReachTheOwnerAndNoCopyChangesVitals) {
+    ASSERT_TRUE(inRoom(3));
+    PlayerController* owner = spawnOn(1);
+    ASSERT_NE(owner, nullptr);
+    PlayerController* onHost = copyOn(0, owner);
+    PlayerController* onOther = copyOn(2, owner);
+    ASSERT_TRUE(onHost && onOther);
+    int hostHealth = onHost->health;
+    float hostInfection = onHost->infection;
+
+    int infections = 0;
+    plat::GameObject* listener = nullptr;
+    {
+        plat::DeviceScope scope(net.device(1));
+        listener = net.device(1).engine().createObject("Listener");
+    }
+    owner->OnInfection.subscribe(listener, [&] { ++infections; });
+
+    {
+        plat::DeviceScope scope(net.device(0));
+        onHost->takeDamage(30, false);  // a zombie's hit, on the host
+        onHost->GetInfected(15);
+    }
+    net.steps(3);
+    EXPECT_EQ(owner->health, 70);
+    EXPECT_FLOAT_EQ(owner->infection, 85.0f);
+    EXPECT_EQ(infections, 1);
+    EXPECT_EQ(onHost->health, hostHealth);  // the copies keep what they had
+    EXPECT_FLOAT_EQ(onHost->infection, hostInfection);
+    EXPECT_EQ(onOther->health, hostHealth);
+    int host = net.client(0).localActor();
+    EXPECT_EQ(body_test::callsOf(&onOther->gameObject()),
+              (Calls{"takeDamageRpc 30 f from " + std::to_string(host),
+                     "GetInfectedRpc 15 from " + std::to_string(host)}));
+}
+
+TEST_F(PlayerBodyNetTest, ForgedCallsFromAnotherClientAreRefusedByTheOwner) {
+    ASSERT_TRUE(inRoom(3));
+    PlayerController* owner = spawnOn(1);
+    ASSERT_NE(owner, nullptr);
+    PlayerController* forger = copyOn(2, owner);
+    ASSERT_NE(forger, nullptr);
+    {
+        plat::DeviceScope scope(net.device(2));
+        forger->takeDamage(40, true);  // a player's hit with pvp off
+        forger->GetInfected(50);
+        forger->pv->rpc("DieRpc", plat::net::RpcTarget::Others, {});
+        forger->pv->rpc("setWalkingState", plat::net::RpcTarget::Others, {plat::Value(2)});
+    }
+    net.steps(3);
+    EXPECT_EQ(owner->health, 100);
+    EXPECT_FLOAT_EQ(owner->infection, 100.0f);
+    EXPECT_TRUE(logged(1, "remote call 'takeDamageRpc' from actor 3 refused"));
+    EXPECT_TRUE(logged(1, "remote call 'GetInfectedRpc' from actor 3 refused"));
+    PlayerController* onHost = copyOn(0, owner);
+    EXPECT_TRUE(onHost->gameObject().activeSelf());
+    EXPECT_TRUE(onHost->alive);
+    EXPECT_EQ(onHost->appliedWalkingState, WalkingState::standing);
+    EXPECT_TRUE(logged(0, "remote call 'DieRpc' from actor 3 refused"));
+    EXPECT_TRUE(logged(0, "remote call 'setWalkingState' from actor 3 refused"));
+}
+
+TEST_F(PlayerBodyNetTest, TheHostsOwnBodyTakesAtMost254WhileTheCallCarriesTheFullAmount) {
+    ASSERT_TRUE(inRoom(3));
+    PlayerController* hostBody = spawnOn(0);
+    ASSERT_NE(hostBody, nullptr);
+    {
+        plat::DeviceScope scope(net.device(0));
+        hostBody->SetArmor(160);
+        hostBody->takeDamage(255, false);  // (100 - 80) x 254 x 0.01 = 50.8
+    }
+    net.steps(3);
+    EXPECT_EQ(hostBody->health, 50);
+    EXPECT_EQ(body_test::callsOf(&copyOn(1, hostBody)->gameObject()),
+              (Calls{"takeDamageRpc 255 f from 1"}));
+}
+
+TEST_F(PlayerBodyNetTest, WalkingStateChangesTravelToTheCopies) {
+    ASSERT_TRUE(inRoom(3));
+    PlayerController* owner = spawnOn(1);
+    ASSERT_NE(owner, nullptr);
+    {
+        plat::DeviceScope scope(net.device(1));
+        MobileInput::SetMoveAxis({0, 1});
+        MobileInput::sprintInput = true;
+    }
+    net.steps(3);
+    EXPECT_EQ(owner->syncedWalkingState, WalkingState::running);
+    for (size_t i : {0u, 2u}) {
+        PlayerController* copy = copyOn(i, owner);
+        EXPECT_EQ(copy->appliedWalkingState, WalkingState::running) << i;
+        EXPECT_TRUE(copy->getComponent<plat::media::Animator>()->getBool("Sprinting"));
+        ASSERT_TRUE(copy->feetAudio->clip());
+        EXPECT_EQ(copy->feetAudio->clip()->name, "FootstepsRun");
+    }
+}
+
+TEST_F(PlayerBodyNetTest, ALateJoinerReplaysSpawnsAndDeathsInOrderAndSeesTheBodyHidden) {
+    ASSERT_TRUE(inRoom(2));
+    PlayerController* owner = spawnOn(1);
+    ASSERT_NE(owner, nullptr);
+    {
+        plat::DeviceScope scope(net.device(1));
+        owner->setHealth(0);  // death: "DieRpc" to the others, buffered
+        owner->pv->rpc("SpawnRpc", plat::net::RpcTarget::OthersBuffered, {});  // the respawn
+        owner->setHealth(100);
+        owner->takeDamage(100, true);  // a second death
+    }
+    net.steps(3);
+    PlayerController* onHost = copyOn(0, owner);
+    EXPECT_FALSE(onHost->gameObject().activeSelf());
+    EXPECT_FALSE(onHost->alive);
+
+    ASSERT_TRUE(join(2));
+    net.steps(3);
+    PlayerController* late = copyOn(2, owner);
+    ASSERT_NE(late, nullptr);
+    EXPECT_FALSE(late->gameObject().activeSelf());
+    EXPECT_FALSE(late->alive);
+    EXPECT_EQ(body_test::callsOf(&late->gameObject()),
+              (Calls{"DieRpc from 2", "SpawnRpc from 2", "DieRpc from 2"}));  // damage is not kept
+
+    // The owner's next spawn shows the body everywhere.
+    {
+        plat::DeviceScope scope(net.device(1));
+        owner->pv->rpc("SpawnRpc", plat::net::RpcTarget::OthersBuffered, {});
+    }
+    net.steps(3);
+    EXPECT_TRUE(late->gameObject().activeSelf());
+    EXPECT_TRUE(late->alive);
+    EXPECT_TRUE(onHost->alive);
+}
+
+}  // namespace
