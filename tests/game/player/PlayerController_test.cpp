@@ -372,6 +372,9 @@ TEST_F(PlayerBodyTest, TheOwnersCopyKeepsItsCamerasAndLosesItsNameLabel) {
     EXPECT_FLOAT_EQ(camera->farClipPlane, static_cast<float>(GameSettings::drawDistance.get()));
     EXPECT_EQ(PlayerInstancesManager::instance.get()->GetIdByGo(&body), 1);
     EXPECT_EQ(fx.device().log().count(plat::LogKind::Error), 0u);
+    for (auto& e : fx.device().log().recent()) {
+        EXPECT_NE(e.kind, plat::LogKind::Warning) << e.message;
+    }
 
     fx.engine().destroy(&body);
     fx.step();
