@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -144,30 +145,35 @@ TEST_F(PlayerCanvasTest, ANewHudClearsAScreenLeftOpenOnAnEarlierVisit) {
 TEST_F(PlayerCanvasTest, EachBarShowsItsValueAgainstItsMaximum) {
     ASSERT_NE(hud, nullptr);
     struct Bar {
-        void (PlayerCanvas::*update)(int, int);
-        plat::Ref<plat::ui::Slider> PlayerCanvas::*slider;
-        plat::Ref<plat::ui::Text> PlayerCanvas::*text;
+        std::function<void(int, int)> update;
+        plat::ui::Slider* slider;
+        plat::ui::Text* text;
     };
+    PlayerCanvas& h = *hud;
     const Bar bars[] = {
-        {&PlayerCanvas::updateHealth, &PlayerCanvas::healthSlider, &PlayerCanvas::healthPercentage},
-        {&PlayerCanvas::updateHunger, &PlayerCanvas::hungerSlider, &PlayerCanvas::hungerPercentage},
-        {&PlayerCanvas::updateThirst, &PlayerCanvas::thirstSlider, &PlayerCanvas::thirstPercentage},
-        {&PlayerCanvas::updateInfection, &PlayerCanvas::infectionSlider,
-         &PlayerCanvas::infectionPercentage},
-        {&PlayerCanvas::updateArmor, &PlayerCanvas::armorSlider, &PlayerCanvas::armorPercentage},
+        {[&](int v, int m) { h.updateHealth(v, m); }, h.healthSlider.get(),
+         h.healthPercentage.get()},
+        {[&](int v, int m) { h.updateHunger(v, m); }, h.hungerSlider.get(),
+         h.hungerPercentage.get()},
+        {[&](int v, int m) { h.updateThirst(v, m); }, h.thirstSlider.get(),
+         h.thirstPercentage.get()},
+        {[&](int v, int m) { h.updateInfection(v, m); }, h.infectionSlider.get(),
+         h.infectionPercentage.get()},
+        {[&](int v, int m) { h.updateArmor(v, m); }, h.armorSlider.get(), h.armorPercentage.get()},
     };
     for (const Bar& b : bars) {
-        (hud->*b.update)(0, 100);
-        EXPECT_EQ((hud->*b.text)->text, "0");
-        EXPECT_FLOAT_EQ((hud->*b.slider)->value(), 0.0f);
+        ASSERT_TRUE(b.slider && b.text);
+        b.update(0, 100);
+        EXPECT_EQ(b.text->text, "0");
+        EXPECT_FLOAT_EQ(b.slider->value(), 0.0f);
         // A larger maximum first widens the range, so the value is not cut to the old one.
-        (hud->*b.update)(150, 200);
-        EXPECT_FLOAT_EQ((hud->*b.slider)->maxValue(), 200.0f);
-        EXPECT_FLOAT_EQ((hud->*b.slider)->value(), 150.0f);
-        EXPECT_EQ((hud->*b.text)->text, "150");
-        (hud->*b.update)(57, 100);
-        EXPECT_FLOAT_EQ((hud->*b.slider)->value(), 57.0f);
-        EXPECT_EQ((hud->*b.text)->text, "57");
+        b.update(150, 200);
+        EXPECT_FLOAT_EQ(b.slider->maxValue(), 200.0f);
+        EXPECT_FLOAT_EQ(b.slider->value(), 150.0f);
+        EXPECT_EQ(b.text->text, "150");
+        b.update(57, 100);
+        EXPECT_FLOAT_EQ(b.slider->value(), 57.0f);
+        EXPECT_EQ(b.text->text, "57");
     }
     // Another bar is not touched.
     EXPECT_EQ(hud->healthPercentage->text, "57");
