@@ -4,6 +4,10 @@
 // (game types live in the global namespace, like this list).
 #include "game/registry.h"
 
+#include "game/ui/EffectBox.h"
+#include "game/ui/PlayerCanvas.h"
+#include "game/ui/PlayerNotifications.h"
+
 #include "game/common/CustomEventsHandler.h"
 #include "game/common/DevConsole.h"
 #include "game/common/ErrorLogger.h"
@@ -17,6 +21,7 @@
 #include "game/player/LookArea.h"
 #include "game/player/MobileControlsHandler.h"
 #include "game/player/MovementJoystick.h"
+#include "game/player/PlayerController.h"
 #include "game/player/PoseManager.h"
 #include "game/player/SpeedMultipliers.h"
 
@@ -37,6 +42,10 @@ void registerGameTypes(plat::Registry& registry) {
     PLAT_REGISTER(registry, FirstPersonController);
     PLAT_REGISTER(registry, SpeedMultipliers);
     PLAT_REGISTER(registry, BasicRigidBodyPush);
+    PLAT_REGISTER(registry, PlayerController);
+    PLAT_REGISTER(registry, PlayerCanvas);
+    PLAT_REGISTER(registry, EffectBox);
+    PLAT_REGISTER(registry, PlayerNotifications);
 }
 
 std::shared_ptr<const plat::Registry> buildGameRegistry() {
