@@ -53,6 +53,16 @@ bool Value::isNull() const {
     }
 }
 
+long Value::shareCount() const {
+    switch (kind()) {
+        case Kind::IntArray: return std::get<std::shared_ptr<IntArray>>(data_).use_count();
+        case Kind::StringArray: return std::get<std::shared_ptr<StringArray>>(data_).use_count();
+        case Kind::Vector3Array: return std::get<std::shared_ptr<Vector3Array>>(data_).use_count();
+        case Kind::Array: return std::get<std::shared_ptr<ValueArray>>(data_).use_count();
+        default: return 0;
+    }
+}
+
 const uint8_t* Value::asByte() const {
     auto p = std::get_if<Byte>(&data_);
     return p ? &p->b : nullptr;

@@ -82,6 +82,16 @@ public:
     std::shared_ptr<Vector3Array> asVector3Array() const { return getArray<Vector3Array>(); }
     std::shared_ptr<ValueArray> asArray() const { return getArray<ValueArray>(); }
 
+    // The array itself without taking a share of it (nullptr when the kind differs or the
+    // array is null), for code that only looks, such as a save walking every item record.
+    const IntArray* intArrayData() const { return peekArray<IntArray>(); }
+    const StringArray* stringArrayData() const { return peekArray<StringArray>(); }
+    const Vector3Array* vector3ArrayData() const { return peekArray<Vector3Array>(); }
+    const ValueArray* arrayData() const { return peekArray<ValueArray>(); }
+    // How many holders (values and shared pointers) share this value's array; 0 for a null
+    // array and for the other kinds.
+    long shareCount() const;
+
     // Deep equality: same kind, same contents (floats compared by value; NaN equals NaN of
     // the same bits so a value always equals itself).
     bool operator==(const Value& other) const;
@@ -104,6 +114,11 @@ private:
     std::shared_ptr<A> getArray() const {
         auto p = std::get_if<std::shared_ptr<A>>(&data_);
         return p ? *p : nullptr;
+    }
+    template <class A>
+    const A* peekArray() const {
+        auto p = std::get_if<std::shared_ptr<A>>(&data_);
+        return p ? p->get() : nullptr;
     }
 
     std::variant<std::monostate, bool, Byte, int32_t, float, Str, glm::vec3, glm::quat,

@@ -58,6 +58,25 @@ TEST(ValueTest, EqualityIsDeepAndArraysAreShared) {
     EXPECT_EQ(Value(nan), Value(nan));
 }
 
+TEST(ValueTest, ArrayViewsSeeTheSharedArrayWithoutTakingAShare) {
+    Value a(plat::ValueArray{Value(1)});
+    EXPECT_EQ(a.shareCount(), 1);
+    Value copy = a;
+    std::shared_ptr<plat::ValueArray> held = a.asArray();
+    EXPECT_EQ(a.arrayData(), held.get());
+    EXPECT_EQ(copy.arrayData(), held.get());
+    EXPECT_EQ(a.shareCount(), 3);  // a, copy and held; looking took no share
+    Value ints(plat::IntArray{4});
+    EXPECT_EQ(ints.intArrayData(), ints.asIntArray().get());
+    EXPECT_EQ(Value(plat::StringArray{"s"}).stringArrayData()->at(0), "s");
+    EXPECT_EQ(Value(plat::Vector3Array{{1, 2, 3}}).vector3ArrayData()->size(), 1u);
+    // Null arrays and other kinds give nothing.
+    EXPECT_EQ(Value::nullOf(K::Array).arrayData(), nullptr);
+    EXPECT_EQ(Value::nullOf(K::Array).shareCount(), 0);
+    EXPECT_EQ(ints.arrayData(), nullptr);
+    EXPECT_EQ(Value(3).shareCount(), 0);
+}
+
 TEST(ValueTest, DebugString) {
     Value v(plat::ValueArray{Value(1), Value::byte(2), Value("x"), Value::nullOf(K::String),
                              Value(plat::IntArray{3}), Value(true)});
