@@ -22,6 +22,14 @@ void PlayerAccountData::ResetToDefaults() {
     ownedEmotes = std::make_shared<plat::IntArray>();
 }
 
+void PlayerAccountData::encode(GraphEncoder& out) const {
+    nrbf::RecordWriter& w = out.records();
+    w.classRecord(*out.format().account, out.begin());
+    w.int32(currency);
+    out.stringArray(ownedCosmetics);
+    out.intArray(ownedEmotes);
+}
+
 nrbf::Value PlayerAccountData::toGraph(GraphWriter& out) const {
     nrbf::ClassRef o = nrbf::makeObject(out.format().account);
     o->values[Field::currency] = nrbf::Primitive::int32(currency);

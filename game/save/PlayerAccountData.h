@@ -22,6 +22,8 @@ class PlayerAccountData {
     // 0 coins, both lists empty.
     void ResetToDefaults();
 
+    // The file's root.
+    void encode(GraphEncoder& out) const;
     plat::nrbf::Value toGraph(GraphWriter& out) const;
     static std::shared_ptr<PlayerAccountData> fromGraph(const plat::nrbf::Value& root,
                                                         GraphReader& in);

@@ -158,6 +158,27 @@ const char* PlayerProfile::malformed(const PlayerProfile& p) {
     return nullptr;
 }
 
+// Members in the order of the file's class (Field).
+void PlayerProfile::encode(GraphEncoder& out, int32_t id) const {
+    const int levels = out.format().profileArrayLevels();
+    nrbf::RecordWriter& w = out.records();
+    w.classRecord(*out.format().profile, id);
+    out.string(playerId);
+    out.vector3(position);
+    out.vector3(rotation);
+    w.boolean(spawned);
+    w.int32(health);
+    out.objectArray(inventory, levels);
+    w.int32(hunger);
+    w.int32(thirst);
+    w.int32(infection);
+    out.intArray(effects);
+    w.int32(pose);
+    w.int32(equippedItem);
+    out.intArray(hotbar);
+    out.objectArray(clothing, levels);
+}
+
 nrbf::Value PlayerProfile::toGraph(GraphWriter& out) const {
     const int levels = out.format().profileArrayLevels();
     nrbf::ClassRef o = nrbf::makeObject(out.format().profile);

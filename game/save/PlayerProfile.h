@@ -58,6 +58,8 @@ class PlayerProfile {
     // finite, arrays over their limits, an over-long id), or nullptr.
     static const char* malformed(const PlayerProfile& profile);
 
+    // The profile's class record, with the given id (met in the world's list).
+    void encode(GraphEncoder& out, int32_t id) const;
     plat::nrbf::Value toGraph(GraphWriter& out) const;
     // Null for a null value.
     static std::shared_ptr<PlayerProfile> fromGraph(const plat::nrbf::Value& v, GraphReader& in);

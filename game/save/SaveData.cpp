@@ -1,5 +1,6 @@
 #include "game/save/SaveData.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace nrbf = plat::nrbf;
@@ -11,6 +12,62 @@ struct Field {
     static constexpr size_t saveName = 0, AllPlayerData = 1, serverData = 2;
 };
 }  // namespace
+
+namespace {
+
+using Profiles = List<std::shared_ptr<PlayerProfile>>;
+
+// The list's backing array: its items, then nulls up to its capacity.
+void encodeItems(const Profiles& list, GraphEncoder& out, int32_t id) {
+    const size_t count = list.items().size();
+    const size_t slots = std::max(count, size_t(std::max(list.Capacity(), 0)));
+    out.entries(slots);
+    nrbf::RecordWriter& w = out.records();
+    w.typedArray(id, out.format().profileType, slots);
+    size_t nulls = 0;
+    for (const auto& p : list) {
+        if (!p) {
+            ++nulls;
+            continue;
+        }
+        if (nulls) w.nulls(nulls);
+        nulls = 0;
+        // Held elsewhere too (the current profile, for one): it may be in the list twice.
+        out.later<&PlayerProfile::encode>(*p, p.use_count() > 1);
+    }
+    nulls += slots - count;
+    if (nulls) w.nulls(nulls);
+}
+
+void encodeList(const Profiles& list, GraphEncoder& out, int32_t id) {
+    nrbf::RecordWriter& w = out.records();
+    w.classRecord(*out.format().profileList, id);
+    out.later<&encodeItems>(list, false);
+    w.int32(list.Count());
+    w.int32(list.Version());
+}
+
+}  // namespace
+
+void SaveData::encode(GraphEncoder& out) const {
+    // About what the file takes (a profile some 320 bytes, an item record some 32), so that
+    // its bytes are allocated once.
+    size_t bytes = 1024;
+    for (const auto& p : AllPlayerData) {
+        if (!p) continue;
+        bytes += 320 + 32 * ((p->inventory ? p->inventory->size() : 0) +
+                             (p->clothing ? p->clothing->size() : 0));
+    }
+    out.records().reserve(bytes);
+    out.records().classRecord(*out.format().saveData, out.begin());
+    out.string(saveName);
+    out.later<&encodeList>(AllPlayerData, false);
+    if (serverData) {
+        out.later<&ServerSaveData::encode>(*serverData, false);
+    } else {
+        out.records().null();
+    }
+}
 
 nrbf::Value SaveData::toGraph(GraphWriter& out) const {
     nrbf::ClassRef o = nrbf::makeObject(out.format().saveData);

@@ -25,6 +25,7 @@ class SaveData {
     static std::shared_ptr<SaveData> createCurrent() { return std::make_shared<SaveData>(); }
 
     // The file's root. A profile held twice is written once and read back as one object.
+    void encode(GraphEncoder& out) const;
     plat::nrbf::Value toGraph(GraphWriter& out) const;
     // Profiles that are null or malformed (as a profile from outside would be) are dropped with
     // a warning; a root of another class throws.

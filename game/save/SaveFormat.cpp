@@ -66,6 +66,7 @@ SaveFormat::SaveFormat() {
                                           {"hotbar", ints},
                                           {"clothing", TypeInfo::objectArray()}});
     profileList = nrbf::listLayout("PlayerProfile", kLibrary);
+    profileType = TypeInfo::classOf("PlayerProfile", kLibrary);
     saveData =
         gameClass("SaveData", {{"saveName", TypeInfo::string()},
                                {"AllPlayerData", TypeInfo::systemClass(profileList->name)},
@@ -92,6 +93,54 @@ const SaveFormat& SaveFormat::get() {
     return format;
 }
 
+// ---- what the writers refuse ----
+
+namespace {
+
+// An array of `count` entries is too long, or brought the total over the limit.
+[[noreturn]] void entriesOverLimit(const nrbf::Limits& limits, size_t count) {
+    if (count > limits.maxArrayLength) {
+        throw SaveFormatError("an array of " + std::to_string(count) +
+                              " entries is over the limit of " +
+                              std::to_string(limits.maxArrayLength));
+    }
+    throw SaveFormatError("the arrays hold more than " +
+                          std::to_string(limits.maxTotalArrayEntries) + " entries in all");
+}
+
+void countEntries(const nrbf::Limits& limits, size_t& total, size_t count) {
+    total += count;
+    if (count > limits.maxArrayLength || total > limits.maxTotalArrayEntries) {
+        entriesOverLimit(limits, count);
+    }
+}
+
+void checkString(const nrbf::Limits& limits, const std::string& text) {
+    if (text.size() > limits.maxStringBytes) {
+        throw SaveFormatError("a string of " + std::to_string(text.size()) +
+                              " bytes is over the limit of " +
+                              std::to_string(limits.maxStringBytes));
+    }
+}
+
+// Why a file of this size may not be written, or "".
+std::string fileTooLarge(const nrbf::Limits& limits, size_t bytes) {
+    if (bytes <= limits.maxFileBytes) return {};
+    return "the file would take " + std::to_string(bytes) + " bytes, over the limit of " +
+           std::to_string(limits.maxFileBytes);
+}
+
+[[noreturn]] void tooDeep() {
+    throw SaveFormatError("item records are nested deeper than a file may hold");
+}
+
+[[noreturn]] void cannotSave(const plat::Value& v) {
+    throw SaveFormatError(std::string("a ") + plat::Value::kindName(v.kind()) +
+                          " cannot be saved in an item record");
+}
+
+}  // namespace
+
 nrbf::ReadResult SaveFormat::read(std::span<const uint8_t> bytes) const {
     nrbf::ReadOptions options;
     options.schema = &schema;
@@ -101,36 +150,271 @@ nrbf::ReadResult SaveFormat::read(std::span<const uint8_t> bytes) const {
 
 nrbf::WriteResult SaveFormat::write(const nrbf::Value& root) const {
     nrbf::WriteResult w = nrbf::write(root);
-    if (w.ok() && w.bytes.size() > limits.maxFileBytes) {
-        w.error = "the file would take " + std::to_string(w.bytes.size()) +
-                  " bytes, over the limit of " + std::to_string(limits.maxFileBytes);
-        w.bytes.clear();
+    if (w.ok()) {
+        w.error = fileTooLarge(limits, w.bytes.size());
+        if (!w.ok()) w.bytes.clear();
     }
     return w;
+}
+
+// ---- records to bytes ----
+
+GraphEncoder::GraphEncoder(std::vector<uint8_t>& out, const SaveFormat& format)
+    : format_(format), out_(out) {}
+
+int32_t GraphEncoder::begin() {
+    int32_t root = out_.newId();
+    out_.header(root);
+    return root;
+}
+
+void GraphEncoder::finish() {
+    while (!queue_.empty()) {
+        const Pending p = queue_.front();
+        queue_.pop_front();
+        p.write(*this, p.object, p.id, p.levels);
+    }
+    out_.messageEnd();
+    if (std::string why = fileTooLarge(format_.limits, out_.size()); !why.empty()) {
+        throw SaveFormatError(why);
+    }
+}
+
+void GraphEncoder::tooManyEntries(size_t count) {
+    entriesOverLimit(format_.limits, count);
+}
+
+void GraphEncoder::reference(const void* object, WriteFn write, bool shared, int levels) {
+    int32_t id;
+    if (shared) {
+        Known& known = shared_[object];
+        if (known.id) {
+            out_.reference(known.id);
+            return;
+        }
+        id = known.id = out_.newId();
+    } else {
+        id = out_.newId();
+    }
+    queue_.push_back({object, write, id, levels});
+    out_.reference(id);
+}
+
+void GraphEncoder::string(const std::string& text) {
+    checkString(format_.limits, text);
+    auto [it, fresh] = strings_.try_emplace(std::string_view(text), 0);
+    if (!fresh) {
+        out_.reference(it->second);
+        return;
+    }
+    it->second = out_.newId();
+    out_.string(it->second, text);
+}
+
+void GraphEncoder::string(const std::optional<std::string>& text) {
+    if (text) {
+        string(*text);
+    } else {
+        out_.null();
+    }
+}
+
+void GraphEncoder::vector3(const glm::vec3& v) {
+    // A struct: inline, with a negative id.
+    out_.classRecord(*format_.vector3, -out_.newId());
+    out_.single(v.x);
+    out_.single(v.y);
+    out_.single(v.z);
+}
+
+void GraphEncoder::intArray(const std::shared_ptr<plat::IntArray>& array) {
+    // Each holder of an int array writes it anew, as the tree does.
+    if (array) {
+        reference(array.get(), writeInts, false, 0);
+    } else {
+        out_.null();
+    }
+}
+
+void GraphEncoder::stringArray(const std::shared_ptr<NullableStringArray>& array) {
+    if (array) {
+        reference(array.get(), writeNullableStrings, false, 0);
+    } else {
+        out_.null();
+    }
+}
+
+void GraphEncoder::objectArray(const std::shared_ptr<plat::ValueArray>& array, int levels) {
+    // Only an array held elsewhere too can be met again.
+    this->array(array.get(), array.use_count() > 1, levels);
+}
+
+void GraphEncoder::array(const plat::ValueArray* array, bool shared, int levels) {
+    if (!array) {
+        out_.null();
+        return;
+    }
+    if (!shared) {
+        if (levels < 1) tooDeep();
+        reference(array, writeValues, false, levels);
+        return;
+    }
+    // A shared array may be met again deeper down (or inside itself): its height, measured
+    // when first met, must fit every place it is met.
+    Known& known = shared_[array];
+    if (!known.height) known.height = height(*array, levels);
+    if (known.height > levels) tooDeep();
+    if (known.id) {
+        out_.reference(known.id);
+        return;
+    }
+    known.id = out_.newId();
+    queue_.push_back({array, writeValues, known.id, levels});
+    out_.reference(known.id);
+}
+
+int GraphEncoder::height(const plat::ValueArray& array, int levels) {
+    using Kind = plat::Value::Kind;
+    if (levels < 1) tooDeep();
+    int deepest = 0;
+    for (const plat::Value& v : array) {
+        int h = 0;
+        switch (v.kind()) {
+            case Kind::Vector3:
+                h = 1;
+                break;
+            case Kind::IntArray:
+            case Kind::StringArray:
+                h = v.isNull() ? 0 : 1;
+                break;
+            case Kind::Array:
+                if (const plat::ValueArray* inner = v.arrayData()) {
+                    if (v.shareCount() > 1) {
+                        Known& known = shared_[inner];
+                        if (!known.height) known.height = height(*inner, levels - 1);
+                        h = known.height;
+                    } else {
+                        h = height(*inner, levels - 1);
+                    }
+                }
+                break;
+            default:
+                break;
+        }
+        if (h > levels - 1) tooDeep();
+        deepest = std::max(deepest, h);
+    }
+    return deepest + 1;
+}
+
+void GraphEncoder::writeValues(GraphEncoder& out, const void* object, int32_t id, int levels) {
+    const auto& array = *static_cast<const plat::ValueArray*>(object);
+    out.entries(array.size());
+    out.out_.objectArray(id, array.size());
+    size_t nulls = 0;
+    for (const plat::Value& v : array) {
+        if (v.isNull()) {
+            ++nulls;
+            continue;
+        }
+        if (nulls) out.out_.nulls(nulls);
+        nulls = 0;
+        out.element(v, levels - 1);
+    }
+    if (nulls) out.out_.nulls(nulls);
+}
+
+// One element of an item array, not null, where `levels` are left.
+void GraphEncoder::element(const plat::Value& v, int levels) {
+    using Kind = plat::Value::Kind;
+    // A vector or an array inside takes one level more.
+    auto leaf = [&] {
+        if (levels < 1) tooDeep();
+    };
+    switch (v.kind()) {
+        case Kind::Bool:
+            out_.boxed(nrbf::Primitive::boolean(*v.asBool()));
+            return;
+        case Kind::Byte:
+            out_.boxed(nrbf::Primitive::byte(*v.asByte()));
+            return;
+        case Kind::Int:
+            out_.boxed(nrbf::Primitive::int32(*v.asInt()));
+            return;
+        case Kind::Float:
+            out_.boxed(nrbf::Primitive::single(*v.asFloat()));
+            return;
+        case Kind::String:
+            string(*v.asString());
+            return;
+        case Kind::Vector3:
+            leaf();
+            vector3(*v.asVector3());
+            return;
+        case Kind::IntArray:
+            leaf();
+            reference(v.intArrayData(), writeInts, false, 0);
+            return;
+        case Kind::StringArray:
+            leaf();
+            reference(v.stringArrayData(), writeStrings, false, 0);
+            return;
+        case Kind::Array:
+            array(v.arrayData(), v.shareCount() > 1, levels);
+            return;
+        default:
+            cannotSave(v);
+    }
+}
+
+void GraphEncoder::writeInts(GraphEncoder& out, const void* object, int32_t id, int) {
+    const auto& ints = *static_cast<const plat::IntArray*>(object);
+    out.entries(ints.size());
+    if constexpr (std::endian::native == std::endian::little) {
+        out.out_.primitiveArray(id, ints);
+    } else {
+        plat::IntArray swapped(ints.size());
+        for (size_t i = 0; i < ints.size(); ++i)
+            nrbf::detail::storeLe<uint32_t>(reinterpret_cast<uint8_t*>(&swapped[i]),
+                                            uint32_t(ints[i]));
+        out.out_.primitiveArray(id, swapped);
+    }
+}
+
+void GraphEncoder::writeNullableStrings(GraphEncoder& out, const void* object, int32_t id, int) {
+    const auto& strings = *static_cast<const NullableStringArray*>(object);
+    out.entries(strings.size());
+    out.out_.stringArray(id, strings.size());
+    for (size_t i = 0; i < strings.size();) {
+        if (!strings[i]) {
+            size_t j = i + 1;
+            while (j < strings.size() && !strings[j])
+                ++j;
+            out.out_.nulls(j - i);
+            i = j;
+            continue;
+        }
+        out.string(*strings[i]);
+        ++i;
+    }
+}
+
+void GraphEncoder::writeStrings(GraphEncoder& out, const void* object, int32_t id, int) {
+    const auto& strings = *static_cast<const plat::StringArray*>(object);
+    out.entries(strings.size());
+    out.out_.stringArray(id, strings.size());
+    for (const std::string& s : strings)
+        out.string(s);
 }
 
 // ---- records to a tree ----
 
 void GraphWriter::entries(size_t count) {
-    if (count > format_.limits.maxArrayLength) {
-        throw SaveFormatError("an array of " + std::to_string(count) +
-                              " entries is over the limit of " +
-                              std::to_string(format_.limits.maxArrayLength));
-    }
-    entries_ += count;
-    if (entries_ > format_.limits.maxTotalArrayEntries) {
-        throw SaveFormatError("the arrays hold more than " +
-                              std::to_string(format_.limits.maxTotalArrayEntries) +
-                              " entries in all");
-    }
+    countEntries(format_.limits, entries_, count);
 }
 
 nrbf::Value GraphWriter::string(const std::string& text) {
-    if (text.size() > format_.limits.maxStringBytes) {
-        throw SaveFormatError("a string of " + std::to_string(text.size()) +
-                              " bytes is over the limit of " +
-                              std::to_string(format_.limits.maxStringBytes));
-    }
+    checkString(format_.limits, text);
     if (auto it = strings_.find(std::string_view(text)); it != strings_.end()) return it->second;
     nrbf::StringRef s = nrbf::makeString(text);
     strings_.emplace(std::string_view(*s), s);
@@ -180,14 +464,12 @@ nrbf::Value GraphWriter::array(const std::shared_ptr<plat::ValueArray>& array, l
     const bool shared = array.use_count() > ownersHere;
     if (shared) {
         if (auto it = shared_.find(array.get()); it != shared_.end()) {
-            if (it->second.height > levels) {
-                throw SaveFormatError("item records are nested deeper than a file may hold");
-            }
+            if (it->second.height > levels) tooDeep();
             height = it->second.height;
             return it->second.value;
         }
     }
-    if (levels < 1) throw SaveFormatError("item records are nested deeper than a file may hold");
+    if (levels < 1) tooDeep();
     entries(array->size());
     auto out = std::make_shared<nrbf::ObjectArray>();
     out->items.reserve(array->size());
@@ -207,9 +489,7 @@ nrbf::Value GraphWriter::element(const plat::Value& v, int levels, int& height) 
     using Kind = plat::Value::Kind;
     height = 0;
     auto leaf = [&] {
-        if (levels < 1) {
-            throw SaveFormatError("item records are nested deeper than a file may hold");
-        }
+        if (levels < 1) tooDeep();
         height = 1;
     };
     // Each kind checks its own null (strings and arrays may be null).
@@ -253,8 +533,7 @@ nrbf::Value GraphWriter::element(const plat::Value& v, int levels, int& height) 
             return array(v.asArray(), 2, levels, height);
         default:
             if (v.isNull()) return {};
-            throw SaveFormatError(std::string("a ") + plat::Value::kindName(v.kind()) +
-                                  " cannot be saved in an item record");
+            cannotSave(v);
     }
 }
 

@@ -1,13 +1,16 @@
 #pragma once
 // The format of the save files: the classes a file may hold, under the fixed class, member and
-// library names that files record, and the two halves of every conversion between a record and
-// the value tree of its file (GraphWriter builds a tree, GraphReader takes one apart).
+// library names that files record, and the conversions between a record and its file:
+// GraphEncoder writes records straight to bytes, GraphWriter builds the value tree of the same
+// file (for records that have no encoder yet, and for tests), GraphReader takes a tree apart.
 //
 // Files written by one build must be read by the next, and by the reader here: the writer side
 // refuses anything the reader would refuse (nesting, array and string sizes), so a save that
 // succeeds is always loadable.
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -48,6 +51,7 @@ class SaveFormat {
     plat::nrbf::LayoutRef saveData;     // `SaveData`
     plat::nrbf::LayoutRef account;      // `PlayerAccountData`
     plat::nrbf::LayoutRef cosmetics;    // `cosmetics.CosmeticsData`
+    plat::nrbf::TypeInfo profileType;   // the elements of the list's backing array
     plat::nrbf::Schema schema;          // exactly the classes above
     plat::nrbf::Limits limits;          // 64 MiB file, 1,048,576 entries, 1 MiB strings, depth 32
 
@@ -100,6 +104,84 @@ class GraphWriter {
     const SaveFormat& format_;
     std::unordered_map<std::string_view, plat::nrbf::StringRef> strings_;
     std::unordered_map<const void*, Shared> shared_;
+    size_t entries_ = 0;
+};
+
+// Writes records straight into the bytes of their file, with no tree in between: the bytes that
+// GraphWriter's tree of the same records gives, refused for the same reasons. Objects met in a
+// slot get their id there and are written after those met before them, as the tree writer
+// does; equal strings are one string object, and an array or record that the records share is
+// written once.
+class GraphEncoder {
+  public:
+    GraphEncoder(std::vector<uint8_t>& out, const SaveFormat& format = SaveFormat::get());
+
+    const SaveFormat& format() const { return format_; }
+    // For a record's class record and its primitive members.
+    plat::nrbf::RecordWriter& records() { return out_; }
+
+    // The header: the root's id, whose record the caller writes next.
+    int32_t begin();
+    // Writes every object met and not yet written and ends the stream; refused when the file
+    // would exceed the file limit.
+    void finish();
+
+    // ---- slots ----
+    void string(const std::string& text);
+    void string(const std::optional<std::string>& text);
+    void vector3(const glm::vec3& v);
+    void intArray(const std::shared_ptr<plat::IntArray>& array);
+    void stringArray(const std::shared_ptr<NullableStringArray>& array);
+    // An array of game values holding arrays at most `levels` deep, counting itself.
+    void objectArray(const std::shared_ptr<plat::ValueArray>& array, int levels);
+    // A record written later by std::invoke(Write, object, *this, id), after the objects met
+    // before it. `shared`: it may be met again, and is then written once.
+    template <auto Write, class T>
+    void later(const T& object, bool shared) {
+        WriteFn write = [](GraphEncoder& out, const void* o, int32_t id, int) {
+            std::invoke(Write, *static_cast<const T*>(o), out, id);
+        };
+        reference(&object, write, shared, 0);
+    }
+
+    // Counts array entries against the reader's limits.
+    void entries(size_t count) {
+        entries_ += count;
+        if (count > format_.limits.maxArrayLength || entries_ > format_.limits.maxTotalArrayEntries)
+            [[unlikely]]
+            tooManyEntries(count);
+    }
+
+  private:
+    using WriteFn = void (*)(GraphEncoder&, const void* object, int32_t id, int levels);
+    struct Pending {
+        const void* object;
+        WriteFn write;
+        int32_t id;
+        int levels;
+    };
+    // A shared object: its id once met, and for an array its height once measured.
+    struct Known {
+        int32_t id = 0;
+        int height = 0;
+    };
+
+    void reference(const void* object, WriteFn write, bool shared, int levels);
+    void array(const plat::ValueArray* array, bool shared, int levels);
+    [[noreturn]] void tooManyEntries(size_t count);
+    void element(const plat::Value& v, int levels);
+    int height(const plat::ValueArray& array, int levels);
+    static void writeValues(GraphEncoder& out, const void* array, int32_t id, int levels);
+    static void writeInts(GraphEncoder& out, const void* array, int32_t id, int);
+    static void writeNullableStrings(GraphEncoder& out, const void* array, int32_t id, int);
+    static void writeStrings(GraphEncoder& out, const void* array, int32_t id, int);
+
+    const SaveFormat& format_;
+    plat::nrbf::RecordWriter out_;
+    // Taken from the front as it is written, so that its memory is reused as it goes.
+    std::deque<Pending> queue_;
+    std::unordered_map<std::string_view, int32_t> strings_;
+    std::unordered_map<const void*, Known> shared_;
     size_t entries_ = 0;
 };
 
@@ -166,20 +248,30 @@ struct Decoded {
     bool ok() const { return error.empty(); }
 };
 
-// Record: `plat::nrbf::Value toGraph(GraphWriter&) const`.
+// Record: `void encode(GraphEncoder&) const`, which writes the root after begin(); or, for a
+// record without one, `plat::nrbf::Value toGraph(GraphWriter&) const`.
 template <class Record>
 Encoded encodeRecord(const Record& record, const SaveFormat& format = SaveFormat::get()) {
     Encoded result;
     try {
-        GraphWriter out(format);
-        plat::nrbf::WriteResult w = format.write(record.toGraph(out));
-        result.bytes = std::move(w.bytes);
-        result.error = std::move(w.error);
+        if constexpr (requires(GraphEncoder & out) { record.encode(out); }) {
+            GraphEncoder out(result.bytes, format);
+            record.encode(out);
+            out.finish();
+        } else {
+            GraphWriter out(format);
+            plat::nrbf::WriteResult w = format.write(record.toGraph(out));
+            result.bytes = std::move(w.bytes);
+            result.error = std::move(w.error);
+        }
     } catch (const SaveFormatError& e) {
+        result.error = e.what();
+    } catch (const plat::nrbf::WriteError& e) {
         result.error = e.what();
     } catch (const std::bad_alloc&) {
         result.error = "out of memory while encoding";
     }
+    if (!result.ok()) result.bytes.clear();
     return result;
 }
 

@@ -12,6 +12,18 @@ struct Field {
 };
 }  // namespace
 
+void ServerSaveData::encode(GraphEncoder& out, int32_t id) const {
+    nrbf::RecordWriter& w = out.records();
+    w.classRecord(*out.format().serverData, id);
+    w.boolean(multiplayer);
+    w.boolean(startKit);
+    w.boolean(permanentMinimap);
+    w.boolean(creativeMode);
+    w.boolean(commands);
+    w.int32(itemInstanceId);
+    w.single(time);
+}
+
 nrbf::Value ServerSaveData::toGraph(GraphWriter& out) const {
     nrbf::ClassRef o = nrbf::makeObject(out.format().serverData);
     o->values[Field::multiplayer] = nrbf::Primitive::boolean(multiplayer);

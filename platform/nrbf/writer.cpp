@@ -15,13 +15,15 @@ using namespace detail;
 RecordWriter::RecordWriter(std::vector<uint8_t>& out) : out_(out) {
     // The capacity is used first (a vector kept between saves is not faulted in again), then
     // grown geometrically; messageEnd() trims the spare bytes.
-    out_.resize(out_.capacity());
-    data_ = out_.data();
-    capacity_ = out_.size();
+    resize(out_.capacity());
 }
 
 void RecordWriter::expand(size_t n) {
-    out_.resize(std::max({capacity_ * 2, size_ + n, size_t(64) << 10}));
+    resize(std::max({capacity_ * 2, size_ + n, size_t(64) << 10}));
+}
+
+void RecordWriter::resize(size_t capacity) {
+    out_.resize(capacity);
     data_ = out_.data();
     capacity_ = out_.size();
 }
@@ -188,19 +190,8 @@ void RecordWriter::primitive(const Primitive& p) {
     }
 }
 
-void RecordWriter::boxed(const Primitive& p) {
-    // All eight payload bytes are stored, then the unused ones dropped again.
-    uint8_t* o = grow(10);
-    o[0] = kMemberPrimitiveTyped;
-    o[1] = uint8_t(p.type);
-    storeLe<uint64_t>(o + 2, p.bits);
-    size_ -= 8 - primitiveSize(p.type);
-}
-
-void RecordWriter::nulls(size_t n) {
-    if (n == 1) {
-        u8(kObjectNull);
-    } else if (n < 256) {
+void RecordWriter::nullRun(size_t n) {
+    if (n < 256) {
         u8(kObjectNullMultiple256);
         u8(uint8_t(n));
     } else {

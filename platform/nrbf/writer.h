@@ -62,6 +62,12 @@ class RecordWriter {
         return ++nextId_;
     }
 
+    // Room for about n bytes in all, for a caller that can tell: one allocation instead of a
+    // series of doublings, each a fresh copy.
+    void reserve(size_t n) {
+        if (n > capacity_) resize(n);
+    }
+
     void header(int32_t rootId);
     // The last record; out then holds exactly the stream.
     void messageEnd();
@@ -85,9 +91,22 @@ class RecordWriter {
     void int32(int32_t v) { i32(v); }
     void single(float v) { i32(int32_t(std::bit_cast<uint32_t>(v))); }
     void null() { u8(detail::kObjectNull); }
-    void nulls(size_t n);
+    void nulls(size_t n) {
+        if (n == 1) {
+            u8(detail::kObjectNull);
+        } else {
+            nullRun(n);
+        }
+    }
     void reference(int32_t id) { u8i32(detail::kMemberReference, id); }
-    void boxed(const Primitive& p);
+    void boxed(const Primitive& p) {
+        // All eight payload bytes are stored, then the unused ones dropped again.
+        uint8_t* o = grow(10);
+        o[0] = detail::kMemberPrimitiveTyped;
+        o[1] = uint8_t(p.type);
+        detail::storeLe<uint64_t>(o + 2, p.bits);
+        size_ -= 8 - primitiveSize(p.type);
+    }
 
   private:
     struct Library {
@@ -107,6 +126,8 @@ class RecordWriter {
         return p;
     }
     [[gnu::noinline]] void expand(size_t n);
+    void resize(size_t capacity);
+    void nullRun(size_t n);
     void u8(uint8_t v) { *grow(1) = v; }
     void i32(int32_t v) { detail::storeLe<uint32_t>(grow(4), uint32_t(v)); }
     // A record kind byte followed by an int32, the most common shape.

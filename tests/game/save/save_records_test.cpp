@@ -359,6 +359,134 @@ TEST(SaveWriter, RefusesWhatNoFileMayHold) {
     }
 }
 
+// ---- records encoded straight to bytes ----
+
+// The same records as a value tree, written by the tree writer: what the encoder must match.
+template <class Record>
+Encoded throughTree(const Record& record) {
+    Encoded result;
+    try {
+        GraphWriter out;
+        nrbf::WriteResult w = SaveFormat::get().write(record.toGraph(out));
+        result.bytes = std::move(w.bytes);
+        result.error = std::move(w.error);
+    } catch (const SaveFormatError& e) {
+        result.error = e.what();
+    }
+    return result;
+}
+
+TEST(SaveEncoder, WritesTheBytesOfTheRecordsTreeOrRefusesAsItDoes) {
+    auto leaves = [] {
+        return values({plat::Value(true), plat::Value::byte(7), plat::Value(-0.0f),
+                       plat::Value(glm::vec3(1, -0.0f, 3)), plat::Value(plat::IntArray{}),
+                       plat::Value(plat::StringArray{"a", "", "player-1"}),
+                       plat::Value::nullOf(Kind::String), plat::Value::nullOf(Kind::IntArray),
+                       plat::Value::nullOf(Kind::StringArray), plat::Value::nullOf(Kind::Array),
+                       plat::Value::nullOf(Kind::Vector3Array), plat::Value("item.rifle"),
+                       plat::Value(std::string("\xc3\xa9t\xc3\xa9")), plat::Value()});
+    };
+    struct Case {
+        const char* what;
+        std::function<void(SaveData&)> build;
+    };
+    const Case cases[] = {
+        {"an empty world", [](SaveData&) {}},
+        {"no name, no server data, null entries and spare capacity",
+         [](SaveData& w) {
+             w.saveName.reset();
+             w.serverData = nullptr;
+             for (int i = 0; i < 5; ++i)
+                 w.AllPlayerData.Add(i % 2 ? nullptr : std::make_shared<PlayerProfile>());
+         }},
+        {"item values of every kind, strings shared with ids and names",
+         [&](SaveData& w) {
+             w.saveName = "item.rifle";
+             auto p = busyProfile("player-1");
+             p->inventory->push_back(plat::Value(leaves()));
+             p->clothing = values({plat::Value(values({plat::Value(leaves())}))});
+             w.AllPlayerData.Add(p);
+             w.AllPlayerData.Add(busyProfile("item.jacket"));
+         }},
+        {"one profile twice, one array in several places, one int array in two",
+         [](SaveData& w) {
+             auto p = busyProfile("twice");
+             auto ammunition = plat::Value(plat::IntArray{30});
+             auto record = plat::Value(values({plat::Value(1), ammunition}));
+             p->inventory = values({record, record, plat::Value(values({record, ammunition}))});
+             auto q = busyProfile("other");
+             q->inventory = p->inventory;
+             q->clothing = values({record});
+             w.AllPlayerData.Add(p);
+             w.AllPlayerData.Add(q);
+             w.AllPlayerData.Add(p);
+         }},
+        {"a shared array that fits where first met but not deeper down",
+         [](SaveData& w) {
+             const int levels = SaveFormat::get().profileArrayLevels();
+             auto p = busyProfile("deep");
+             p->clothing = nested(levels - 1, plat::Value(1));
+             p->inventory = nested(2, plat::Value(p->clothing));
+             w.AllPlayerData.Add(p);
+         }},
+        {"a shared array deep enough to fit both places",
+         [](SaveData& w) {
+             const int levels = SaveFormat::get().profileArrayLevels();
+             auto p = busyProfile("deep");
+             p->clothing = nested(levels - 2, plat::Value(1));
+             p->inventory = values({plat::Value(p->clothing)});
+             w.AllPlayerData.Add(p);
+         }},
+        {"a shared chain of arrays each holding the next twice",
+         [](SaveData& w) {
+             auto chain = values({plat::Value(7)});
+             for (int i = 1; i < 20; ++i)
+                 chain = values({plat::Value(chain), plat::Value(chain)});
+             auto p = busyProfile("chain");
+             p->inventory = chain;
+             w.AllPlayerData.Add(p);
+         }},
+        {"an array that holds itself",
+         [](SaveData& w) {
+             auto p = busyProfile("loop");
+             p->inventory->push_back(plat::Value(p->inventory));
+             w.AllPlayerData.Add(p);
+         }},
+        {"a quaternion in an item",
+         [](SaveData& w) {
+             auto p = busyProfile("q");
+             p->clothing->push_back(plat::Value(glm::quat()));
+             w.AllPlayerData.Add(p);
+         }},
+        {"an item string that is not UTF-8",
+         [](SaveData& w) {
+             auto p = busyProfile("utf");
+             p->inventory->push_back(plat::Value(std::string("\xc3")));
+             w.AllPlayerData.Add(p);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveData world;
+        world.saveName = "w";
+        c.build(world);
+        Encoded streamed = encodeRecord(world);
+        Encoded tree = throughTree(world);
+        EXPECT_EQ(streamed.error, tree.error);
+        EXPECT_EQ(streamed.bytes, tree.bytes);
+        for (const auto& p : world.AllPlayerData) {
+            if (p && p->inventory) p->inventory->clear();  // breaks the loop of one case
+        }
+    }
+
+    for (const auto& account :
+         {*busyAccount(), *PlayerAccountData::createCurrent(), PlayerAccountData()}) {
+        Encoded streamed = encodeRecord(account);
+        ASSERT_TRUE(streamed.ok()) << streamed.error;
+        EXPECT_EQ(streamed.bytes, throughTree(account).bytes);
+    }
+}
+
 // ---- the network form ----
 
 TEST(PlayerProfileNetworkForm, AFreshProfileSendsNullArraysAndFullVitals) {
