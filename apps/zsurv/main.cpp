@@ -32,8 +32,8 @@ struct RunOptions {
     bool realtime = false;
     std::string relay;  // HOST:PORT of a multiplayer relay; empty: the in-process service
     std::string assets;
-    std::string scene = "Demo";
-    std::string script;  // empty: the demo script when the demo scene runs
+    std::string scene = "BigMap1";
+    std::string script;  // empty: the scene's own demo script, when it has one
 };
 
 int fail(const std::string& reason) {
@@ -96,7 +96,10 @@ int run(const RunOptions& options) {
                 static_cast<unsigned long long>(options.seed));
 
     std::string scriptPath = options.script;
-    if (scriptPath.empty() && options.scene == "Demo") scriptPath = assets + "/scripts/demo.txt";
+    if (scriptPath.empty()) {
+        if (options.scene == "BigMap1") scriptPath = assets + "/scripts/demo.txt";
+        if (options.scene == "Demo") scriptPath = assets + "/scripts/widgets.txt";
+    }
     zsurv::ParsedScript script;
     if (!scriptPath.empty()) {
         std::string text;
@@ -150,10 +153,10 @@ int main(int argc, char** argv) {
     runCmd->add_option("--data-dir", options.dataDir,
                        "persistent data folder (default: $XDG_DATA_HOME/zsurv)");
     runCmd->add_option("--seed", options.seed, "seed of the device's random source");
-    runCmd->add_option("--scene", options.scene, "scene to load (default: Demo)");
-    runCmd->add_option(
-        "--script", options.script,
-        "input script to play (default for the Demo scene: assets/scripts/demo.txt)");
+    runCmd->add_option("--scene", options.scene, "scene to load (default: BigMap1)");
+    runCmd->add_option("--script", options.script,
+                       "input script to play (default: assets/scripts/demo.txt on BigMap1, "
+                       "assets/scripts/widgets.txt on Demo)");
     runCmd->add_option("--assets", options.assets, "authored data folder (default: the game's)");
     runCmd->add_option("--seconds", options.seconds, "game seconds to run after the script")
         ->check(CLI::Range(0.0f, 86400.0f));

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "apps/zsurv/game_driver.h"
+#include "game/common/LayerMasks.h"
+#include "game/common/SpawnPoints.h"
 #include "game/registry.h"
 #include "platform/core/asset_catalogue.h"
 #include "platform/core/engine.h"
@@ -47,6 +49,28 @@ TEST_F(DemoScene, FailuresNameWhatWasWrong) {
     fx.engine().find("Canvas/GreetButton")->setActive(false);
     EXPECT_EQ(play("click Canvas/GreetButton").reason,
               "line 1: no active object at Canvas/GreetButton");
+}
+
+// The map loads cleanly, its masks and spawn markers are set and a spawn marker stands on
+// dry land above the sea.
+TEST(BigMap, LoadsWithItsPiecesInPlace) {
+    test::DeviceFixture fx;
+    plat::useAuthoredData(fx.device(), buildGameRegistry(), plat::defaultAssetsRoot());
+    ASSERT_TRUE(fx.engine().loadScene("BigMap1"));
+    fx.device().step(1.0f / 60.0f);
+    EXPECT_EQ(fx.device().log().count(plat::LogKind::Error), 0u);
+    EXPECT_EQ(fx.device().log().count(plat::LogKind::Warning), 0u);
+    const auto& layers = fx.device().subsystem<plat::AssetCatalogue>().layers();
+    EXPECT_EQ(LayerMasks::terrainOnly.get(), layers.mask({"Ground"}));
+    EXPECT_EQ(LayerMasks::playersOnly.get(), layers.mask({"Player"}));
+    ASSERT_EQ(SpawnPoints::spawnPoints.get().size(), 3u);
+    for (const glm::vec3& p : SpawnPoints::spawnPoints.get())
+        EXPECT_GT(p.y, 5.0f);
+    for (const char* path :
+         {"Terrain", "HUD", "Controls/Joystick", "Controls/Jump", "Controls/Pose",
+          "PlayerInstancesManager", "InstanceIdsManager", "Props/Rock"}) {
+        EXPECT_NE(fx.engine().find(path), nullptr) << path;
+    }
 }
 
 }  // namespace
