@@ -6,7 +6,9 @@
 
 #include "game/common/TransformExtensions.h"
 #include "game/player/MobileInput.h"
+#include "game/player/PlayerController.h"
 #include "game/ui/GameSettings.h"
+#include "game/ui/PlayerCanvas.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
 #include "platform/core/time.h"
@@ -49,7 +51,8 @@ plat::Transform* FirstPersonController::body() const {
 void FirstPersonController::awake() {
     playerTransform = gameObject().parent();
     if (!playerTransform) plat::logError(describe() + ": variable not assigned! (no body above)");
-    // The body (`playerController`) is looked up here once the player body is in the game.
+    if (plat::GameObject* root = playerTransform.get())
+        playerController = root->getComponent<PlayerController>();
     // OnBrokenBone += the body's status effects' BreakBone, once status effects exist.
 }
 
@@ -57,7 +60,8 @@ void FirstPersonController::start() {
     characterController = getComponentInParent<plat::phys::CharacterController>();
     if (!characterController)
         plat::logError(describe() + ": variable not assigned! (character controller)");
-    // OnHeadUnderwater += the HUD's SetUnderwaterEffect, once the HUD is in the game.
+    if (PlayerCanvas* hud = PlayerCanvas::instance.get().get())
+        OnHeadUnderwater.subscribe(hud, &PlayerCanvas::SetUnderwaterEffect);
     if (auto level = mapSeaLevel()) oceanHeight = *level;
     jumpTimeoutDelta = JumpTimeout;
     SetAnimatorBool(groundedParam, Grounded);
@@ -169,9 +173,8 @@ void FirstPersonController::ApplyFallDamage() {
     float h = FallHeight(fallStartHeight, body()->position().y);
     if (h > fallDmgHeightTreshold) {
         if (h >= boneBreakHeightTreshold) OnBrokenBone();
-        [[maybe_unused]] uint8_t amount = FallDamage(h);
-        // The body takes `amount` here, armour ignored (takeDamage(amount, true)), once the
-        // player body is in the game.
+        if (PlayerController* player = playerController.get())
+            player->takeDamage(FallDamage(h), true);
     }
     if (h > 0.2f) {
         // The sounds manager's jumpEnd (landing) one-shot plays here once the gameplay

@@ -27,6 +27,8 @@
 #include "platform/media/audio_source.h"
 #include "platform/physics/character_controller.h"
 
+class PlayerController;
+
 using UnderwaterHandler = plat::Event<bool>;
 using BrokenBoneHandler = plat::Event<>;
 
@@ -64,7 +66,8 @@ class FirstPersonController : public plat::Component {
     plat::Ref<plat::media::AudioSource> audioSrc;
     plat::Ref<AnimationManager> anim;
 
-    plat::Ref<plat::GameObject> playerTransform;  // the body's root (this object's parent)
+    plat::Ref<plat::GameObject> playerTransform;   // the body's root (this object's parent)
+    plat::Ref<PlayerController> playerController;  // the body on it: takes the fall damage
     plat::Ref<plat::phys::CharacterController> characterController;
 
     float verticalVelocity = 0.0f;

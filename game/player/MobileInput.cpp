@@ -1,5 +1,7 @@
 #include "game/player/MobileInput.h"
 
+#include "game/ui/PlayerCanvas.h"
+
 plat::DeviceLocal<bool> MobileInput::inputEnabled(true);
 plat::DeviceLocal<glm::vec2> MobileInput::moveAxis(glm::vec2(0.0f));
 plat::DeviceLocal<glm::vec2> MobileInput::lookDelta(glm::vec2(0.0f));
@@ -43,5 +45,5 @@ void MobileInput::ClearAll() {
 }
 
 bool MobileInput::uiModeActive() {
-    return false;  // the HUD's open-screen flag, once the HUD's registry is in the game
+    return PlayerCanvas::uiModeActive.get();
 }
