@@ -1,6 +1,12 @@
 #include "apps/zsurv/game_driver.h"
 
+#include <cmath>
+#include <cstdio>
+
+#include "game/common/SpawnPoints.h"
 #include "platform/core/engine.h"
+#include "platform/core/registry.h"
+#include "platform/net/client.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/input.h"
 #include "platform/ui/input_field.h"
@@ -44,6 +50,12 @@ std::string GameDriver::touchDown(float x, float y) {
     return {};
 }
 
+std::string GameDriver::touchMove(float x, float y) {
+    plat::DeviceScope scope(device_);
+    plat::ui::Input::of(device_).touchMove(kScriptFinger, {x, y});
+    return {};
+}
+
 std::string GameDriver::touchUp() {
     plat::DeviceScope scope(device_);
     plat::ui::Input::of(device_).touchUp(kScriptFinger);
@@ -67,8 +79,148 @@ bool GameDriver::logContains(const std::string& text) {
     return device_.log().contains(text);
 }
 
+std::string GameDriver::spawn(const std::string& prefab, const float* at) {
+    plat::DeviceScope scope(device_);
+    auto& client = device_.subsystem<plat::net::Client>();
+    if (!client.inRoom()) {
+        // Not connected anywhere: play on our own, as single-player does.
+        if (!client.isConnected()) client.setOfflineMode(true);
+        if (client.offlineMode()) client.createRoom("zsurv", plat::net::RoomOptions{});
+    }
+    if (!client.inRoom()) return "cannot spawn " + prefab + ": not in a room";
+    glm::vec3 position = at ? glm::vec3(at[0], at[1], at[2]) : SpawnPoints::GetSpawnPoint();
+    plat::GameObject* object = client.instantiate(prefab, position, glm::quat(1, 0, 0, 0));
+    if (!object) return "cannot spawn " + prefab + " (see the log)";
+    return {};
+}
+
+std::string GameDriver::watch(const std::string& path) {
+    plat::DeviceScope scope(device_);
+    plat::GameObject* object = device_.engine().find(path);
+    if (!object) return "no active object at " + path;
+    Watch w;
+    w.path = path;
+    w.object = object;
+    w.last = watchState(*object);
+    watches_.push_back(std::move(w));
+    return {};
+}
+
+ValueRead GameDriver::valueOf(const std::string& path, const std::string& name) {
+    plat::DeviceScope scope(device_);
+    plat::GameObject* object = device_.engine().find(path);
+    if (!object) return {"no active object at " + path, {}};
+    return readGameValue(*object, name);
+}
+
+std::string GameDriver::set(const std::string& path, const std::string& name,
+                            const ScriptValue& value) {
+    plat::DeviceScope scope(device_);
+    plat::GameObject* object = device_.engine().find(path);
+    if (!object) return "no active object at " + path;
+    return writeGameValue(*object, name, value);
+}
+
+std::string GameDriver::call(const std::string& path, const std::string& component,
+                             const std::string& operation, const ScriptValue& arg) {
+    plat::DeviceScope scope(device_);
+    plat::GameObject* object = device_.engine().find(path);
+    if (!object) return "no active object at " + path;
+    const plat::Registry& registry = device_.registry();
+    for (const auto& c : object->components()) {
+        const plat::ComponentType* type = registry.component(std::type_index(typeid(*c)));
+        if (!type || !type->is(component)) continue;
+        const plat::Operation* op = type->operation(operation);
+        if (!op) return component + " has no operation " + operation;
+        plat::OperationArg value;
+        using VK = ScriptValue::Kind;
+        switch (op->arg) {
+            case plat::ArgKind::None:
+                if (arg.kind != VK::None) return operation + " takes no argument";
+                break;
+            case plat::ArgKind::Bool:
+                if (arg.kind != VK::Bool) return operation + " takes true or false";
+                value = arg.flag;
+                break;
+            case plat::ArgKind::Int:
+                if (arg.kind != VK::Number || arg.number != std::floor(arg.number) ||
+                    std::fabs(arg.number) > 2e9) {
+                    return operation + " takes a whole number";
+                }
+                value = static_cast<int32_t>(arg.number);
+                break;
+            case plat::ArgKind::Float:
+                if (arg.kind != VK::Number) return operation + " takes a number";
+                value = static_cast<float>(arg.number);
+                break;
+            case plat::ArgKind::String:
+                if (arg.kind != VK::Text) return operation + " takes a quoted text";
+                value = arg.text;
+                break;
+            case plat::ArgKind::Object:
+                return operation + " takes an object, which scripts cannot give";
+        }
+        device_.guarded(c.get(), operation.c_str(), [&] { op->call(*c, value); });
+        return {};
+    }
+    return "no " + component + " on " + path;
+}
+
+void GameDriver::say(const std::string& line) {
+    if (!report) return;
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "[t %7.2f s] ", gameTime_);
+    report(stamp + line);
+}
+
+void GameDriver::checkWatches() {
+    for (auto it = watches_.begin(); it != watches_.end();) {
+        Watch& w = *it;
+        plat::GameObject* object = w.object.get();
+        if (!object) {
+            say(w.path + ": gone");
+            it = watches_.erase(it);
+            continue;
+        }
+        WatchedState now = watchState(*object);
+        const WatchedState& was = w.last;
+        const std::string& who = w.path;
+        if (now.walking != was.walking && now.walking) say(who + ": " + *now.walking);
+        if (now.grounded != was.grounded && now.grounded)
+            say(who + (*now.grounded ? ": landed" : ": airborne"));
+        if (now.swimming != was.swimming && now.swimming)
+            say(who + (*now.swimming ? ": swimming" : ": out of the water"));
+        if (now.pose != was.pose && now.pose)
+            say(who + (*now.pose == "crouch" ? ": crouching" : ": standing up"));
+        if (now.body &&
+            (now.health != was.health || now.hunger / 5 != was.hunger / 5 ||
+             now.thirst / 5 != was.thirst / 5 || now.infection / 5 != was.infection / 5)) {
+            say(who + ": health " + std::to_string(now.health) + ", hunger " +
+                std::to_string(now.hunger) + ", thirst " + std::to_string(now.thirst) +
+                ", infection " + std::to_string(now.infection));
+        }
+        if (now.alive != was.alive && now.alive) say(who + (*now.alive ? ": alive" : ": died"));
+        if (gameTime_ - w.printedTime >= 1.0 - 1e-6 &&
+            glm::distance(now.position, w.printedAt) >= 0.5f) {
+            char at[96];
+            std::snprintf(at, sizeof at, " at (%.1f, %.1f, %.1f)", now.position.x, now.position.y,
+                          now.position.z);
+            say(who + at);
+            w.printedAt = now.position;
+            w.printedTime = gameTime_;
+        }
+        w.last = now;
+        ++it;
+    }
+}
+
 void GameDriver::stepFrame() {
     device_.step(frameTime_);
+    gameTime_ += frameTime_;
+    if (!watches_.empty()) {
+        plat::DeviceScope scope(device_);
+        checkWatches();
+    }
 }
 
 }  // namespace zsurv

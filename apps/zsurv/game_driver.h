@@ -2,8 +2,13 @@
 // Plays input scripts against a running device through the interface layer, as a player
 // would: clicks, typing and held controls go through the widgets' own event routes.
 
+#include <functional>
+#include <vector>
+
+#include "apps/zsurv/game_values.h"
 #include "apps/zsurv/script.h"
 #include "platform/core/device.h"
+#include "platform/core/ref.h"
 
 namespace zsurv {
 
@@ -16,16 +21,42 @@ class GameDriver : public ScriptDriver {
     std::string press(const std::string& path) override;
     std::string release(const std::string& path) override;
     std::string touchDown(float x, float y) override;
+    std::string touchMove(float x, float y) override;
     std::string touchUp() override;
+    std::string spawn(const std::string& prefab, const float* at) override;
+    void setFrameTime(float seconds) override { frameTime_ = seconds; }
+    std::string watch(const std::string& path) override;
+    ValueRead valueOf(const std::string& path, const std::string& name) override;
+    std::string set(const std::string& path, const std::string& name,
+                    const ScriptValue& value) override;
+    std::string call(const std::string& path, const std::string& component,
+                     const std::string& operation, const ScriptValue& arg) override;
     void setFocus(bool focused) override;
     std::optional<std::string> textOf(const std::string& path) override;
     bool logContains(const std::string& text) override;
     void stepFrame() override;
     float frameTime() const override { return frameTime_; }
 
+    // Game seconds stepped so far.
+    double gameTime() const { return gameTime_; }
+    // Receives the watches' lines.
+    std::function<void(const std::string&)> report;
+
   private:
+    struct Watch {
+        std::string path;
+        plat::Ref<plat::GameObject> object;
+        WatchedState last;
+        glm::vec3 printedAt{0.0f};
+        double printedTime = -1e9;
+    };
+    void checkWatches();
+    void say(const std::string& line);
+
     plat::Device& device_;
     float frameTime_;
+    double gameTime_ = 0.0;
+    std::vector<Watch> watches_;
     static constexpr int kScriptFinger = 9;
 };
 

@@ -62,7 +62,7 @@ class Pacer : public zsurv::GameDriver {
         GameDriver::stepFrame();
         ++frames;
         if (realtime_) {
-            next_ += std::chrono::microseconds(static_cast<int64_t>(kFrame * 1e6));
+            next_ += std::chrono::microseconds(static_cast<int64_t>(frameTime() * 1e6));
             std::this_thread::sleep_until(next_);
         }
     }
@@ -120,6 +120,10 @@ int run(const RunOptions& options) {
     std::fflush(stdout);
 
     Pacer pacer(device, options.realtime);
+    pacer.report = [](const std::string& line) {
+        std::printf("    %s\n", line.c_str());
+        std::fflush(stdout);
+    };
     if (!script.steps.empty()) {
         std::printf("script %s: %zu steps\n", scriptPath.c_str(), script.steps.size());
         auto result = zsurv::runScript(script, pacer, [](const std::string& line) {
@@ -129,14 +133,13 @@ int run(const RunOptions& options) {
         if (!result.ok) return fail(scriptPath + ": " + result.reason);
     }
     float seconds = options.seconds > 0 ? options.seconds : (script.steps.empty() ? 10.0f : 0.0f);
-    for (int i = 0, n = static_cast<int>(seconds / kFrame + 0.5f); i < n; ++i)
+    for (int i = 0, n = static_cast<int>(seconds / pacer.frameTime() + 0.5f); i < n; ++i)
         pacer.stepFrame();
 
     size_t exceptions = device.log().count(plat::LogKind::Exception);
     size_t errors = device.log().count(plat::LogKind::Error);
     std::printf("ran %d frames (%.1f s of game time): %zu objects, %zu errors, %zu exceptions\n",
-                pacer.frames, pacer.frames * kFrame, device.engine().objectCount(), errors,
-                exceptions);
+                pacer.frames, pacer.gameTime(), device.engine().objectCount(), errors, exceptions);
     if (exceptions > 0) return fail(std::to_string(exceptions) + " exceptions were logged");
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "apps/zsurv/script.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -72,6 +73,24 @@ bool within(const std::vector<Token>& t, size_t at, float& seconds, std::string&
     return false;
 }
 
+bool isOp(const Token& t) {
+    static const char* const ops[] = {"==", "!=", "<", "<=", ">", ">="};
+    if (t.quoted) return false;
+    for (const char* op : ops)
+        if (t.value == op) return true;
+    return false;
+}
+
+// A literal: a quoted text, true/false, a number or a bare word.
+ScriptValue literal(const Token& t) {
+    if (t.quoted) return ScriptValue::of(t.value);
+    if (t.value == "true") return ScriptValue::of(true);
+    if (t.value == "false") return ScriptValue::of(false);
+    float n = 0.0f;
+    if (number(t, n)) return ScriptValue::of(static_cast<double>(n));
+    return ScriptValue::of(t.value);
+}
+
 std::string parseLine(const std::vector<Token>& t, ScriptStep& s) {
     using K = ScriptStep::Kind;
     const std::string& cmd = t[0].value;
@@ -121,8 +140,70 @@ std::string parseLine(const std::vector<Token>& t, ScriptStep& s) {
         s.kind = cmd == "focus" ? K::Focus : K::Unfocus;
         return {};
     }
+    if (cmd == "drag") {
+        s.kind = K::Drag;
+        if ((t.size() != 5 && t.size() != 6) || !number(t[1], s.x) || !number(t[2], s.y) ||
+            !number(t[3], s.x2) || !number(t[4], s.y2) ||
+            (t.size() == 6 && (!number(t[5], s.seconds) || s.seconds < 0.0f))) {
+            return "drag takes X1 Y1 X2 Y2 and an optional hold in seconds";
+        }
+        s.placed = t.size() == 6;
+        return {};
+    }
+    if (cmd == "lift") {
+        if (t.size() != 1) return "lift takes nothing";
+        s.kind = K::Lift;
+        return {};
+    }
+    if (cmd == "spawn") {
+        s.kind = K::Spawn;
+        if (t.size() == 2 && !t[1].quoted) {
+            s.path = t[1].value;
+            return {};
+        }
+        if (t.size() == 6 && !t[1].quoted && t[2].value == "at" && !t[2].quoted &&
+            number(t[3], s.x) && number(t[4], s.y) && number(t[5], s.z)) {
+            s.path = t[1].value;
+            s.placed = true;
+            return {};
+        }
+        return "spawn takes a prefab name and an optional 'at X Y Z'";
+    }
+    if (cmd == "frametime") {
+        if (t.size() != 2 || !number(t[1], s.seconds) || !(s.seconds > 0.0f) || s.seconds > 1.0f)
+            return "frametime takes SECONDS above 0 and at most 1";
+        s.kind = K::FrameTime;
+        return {};
+    }
+    if (cmd == "watch") return pathArg(K::Watch);
+    if (cmd == "set") {
+        if (t.size() != 4 || t[1].quoted || t[2].quoted) return "set takes PATH NAME VALUE";
+        s.kind = K::Set;
+        s.path = t[1].value;
+        s.name = t[2].value;
+        s.value = literal(t[3]);
+        return {};
+    }
+    if (cmd == "call") {
+        if ((t.size() != 4 && t.size() != 5) || t[1].quoted || t[2].quoted || t[3].quoted)
+            return "call takes PATH COMPONENT OPERATION and an optional argument";
+        s.kind = K::Call;
+        s.path = t[1].value;
+        s.name = t[2].value;
+        s.operation = t[3].value;
+        if (t.size() == 5) s.value = literal(t[4]);
+        return {};
+    }
     if (cmd == "expect") {
         std::string why;
+        if (t.size() >= 5 && !t[1].quoted && !t[2].quoted && isOp(t[3])) {
+            s.kind = K::ExpectValue;
+            s.path = t[1].value;
+            s.name = t[2].value;
+            s.operation = t[3].value;
+            s.value = literal(t[4]);
+            return within(t, 5, s.seconds, why) ? std::string() : why;
+        }
         if (t.size() >= 4 && t[1].value == "text" && !t[2].quoted && t[3].quoted) {
             s.kind = K::ExpectText;
             s.path = t[2].value;
@@ -134,7 +215,7 @@ std::string parseLine(const std::vector<Token>& t, ScriptStep& s) {
             s.text = t[2].value;
             return within(t, 3, s.seconds, why) ? std::string() : why;
         }
-        return "expect takes 'text PATH \"text\"' or 'log \"text\"'";
+        return "expect takes 'text PATH \"text\"', 'log \"text\"' or 'PATH NAME OP VALUE'";
     }
     return "unknown command '" + cmd + "'";
 }
@@ -144,6 +225,47 @@ std::string describe(const ScriptStep& s) {
 }
 
 }  // namespace
+
+std::string ScriptValue::show() const {
+    switch (kind) {
+        case Kind::None:
+            return "nothing";
+        case Kind::Bool:
+            return flag ? "true" : "false";
+        case Kind::Number: {
+            std::ostringstream out;
+            out.imbue(std::locale::classic());
+            out << number;
+            return out.str();
+        }
+        case Kind::Text:
+            return text;
+    }
+    return {};
+}
+
+bool compareValues(const ScriptValue& found, const std::string& op, const ScriptValue& expected,
+                   std::string& why) {
+    using VK = ScriptValue::Kind;
+    why.clear();
+    if (found.kind == VK::Number && expected.kind == VK::Number) {
+        double a = found.number, b = expected.number;
+        if (op == "==") return a == b;
+        if (op == "!=") return a != b;
+        if (op == "<") return a < b;
+        if (op == "<=") return a <= b;
+        if (op == ">") return a > b;
+        if (op == ">=") return a >= b;
+    } else if (op == "==" || op == "!=") {
+        bool same = found.kind == expected.kind && found.show() == expected.show();
+        return op == "==" ? same : !same;
+    } else {
+        why = op + " compares numbers, not " + found.show() + " and " + expected.show();
+        return false;
+    }
+    why = "unknown comparison " + op;
+    return false;
+}
 
 ParsedScript parseScript(const std::string& text) {
     ParsedScript out;
@@ -195,10 +317,63 @@ bool eventually(ScriptDriver& d, float seconds, F&& met) {
     return false;
 }
 
-std::string runStep(const ScriptStep& s, ScriptDriver& d) {
+void holdFor(ScriptDriver& d, float seconds) {
+    int frames = std::max(1, framesFor(seconds, d.frameTime()));
+    for (int i = 0; i < frames; ++i)
+        d.stepFrame();
+}
+
+std::string runStep(const ScriptStep& s, ScriptDriver& d, bool& fingerDown) {
     using K = ScriptStep::Kind;
     std::string why;
     switch (s.kind) {
+        case K::Drag: {
+            if (fingerDown) return "a finger is already down (lift it first)";
+            why = d.touchDown(s.x, s.y);
+            if (!why.empty()) break;
+            fingerDown = true;
+            d.stepFrame();
+            why = d.touchMove(s.x2, s.y2);
+            if (!why.empty() || !s.placed) break;
+            holdFor(d, s.seconds);
+            fingerDown = false;
+            why = d.touchUp();
+            break;
+        }
+        case K::Lift:
+            if (!fingerDown) return "no finger is down";
+            fingerDown = false;
+            why = d.touchUp();
+            break;
+        case K::Spawn:
+            why = d.spawn(s.path, s.placed ? &s.x : nullptr);
+            break;
+        case K::FrameTime:
+            d.setFrameTime(s.seconds);
+            return {};
+        case K::Watch:
+            why = d.watch(s.path);
+            break;
+        case K::Set:
+            why = d.set(s.path, s.name, s.value);
+            break;
+        case K::Call:
+            why = d.call(s.path, s.name, s.operation, s.value);
+            break;
+        case K::ExpectValue: {
+            ValueRead last;
+            std::string cannot;
+            bool ok = eventually(d, s.seconds, [&] {
+                last = d.valueOf(s.path, s.name);
+                if (!last.error.empty()) return true;  // no such value: fail at once
+                return compareValues(last.value, s.operation, s.value, cannot) || !cannot.empty();
+            });
+            if (!last.error.empty()) return last.error;
+            if (!cannot.empty()) return cannot;
+            if (ok) return {};
+            return "expected " + s.path + " " + s.name + " " + s.operation + " " + s.value.show() +
+                   ", found " + last.value.show();
+        }
         case K::Click:
             why = d.click(s.path);
             break;
@@ -212,6 +387,7 @@ std::string runStep(const ScriptStep& s, ScriptDriver& d) {
             why = d.release(s.path);
             break;
         case K::Touch: {
+            if (fingerDown) return "a finger is already down (lift it first)";
             why = d.touchDown(s.x, s.y);
             if (!why.empty()) break;
             int frames = std::max(1, framesFor(s.seconds, d.frameTime()));
@@ -262,15 +438,20 @@ ScriptResult runScript(const ParsedScript& script, ScriptDriver& driver,
                        const std::function<void(const std::string&)>& progress) {
     if (!script.ok()) return {false, script.error};
     size_t n = script.steps.size();
+    bool fingerDown = false;
     for (size_t i = 0; i < n; ++i) {
         const ScriptStep& s = script.steps[i];
         if (progress) {
             progress("[" + std::to_string(i + 1) + "/" + std::to_string(n) + "] line " +
                      std::to_string(s.line) + ": " + describe(s));
         }
-        std::string why = runStep(s, driver);
-        if (!why.empty()) return {false, "line " + std::to_string(s.line) + ": " + why};
+        std::string why = runStep(s, driver, fingerDown);
+        if (!why.empty()) {
+            if (fingerDown) driver.touchUp();
+            return {false, "line " + std::to_string(s.line) + ": " + why};
+        }
     }
+    if (fingerDown) driver.touchUp();
     return {};
 }
 

@@ -9,6 +9,26 @@
 //   focus / unfocus                gain or lose application focus
 //   expect text PATH "text" [within SECONDS]
 //   expect log "text" [within SECONDS]
+//   drag X1 Y1 X2 Y2 [SECONDS]     a finger down at point 1, moved to point 2 the next frame;
+//                                  lifted after SECONDS, or held (other steps run) until `lift`
+//   lift                           lifts the finger a `drag` left down
+//   spawn PREFAB [at X Y Z]        network instantiation of PREFAB (in an offline room when the
+//                                  device is in none), at a map spawn marker unless placed
+//   frametime SECONDS              the length of every later frame (0 < SECONDS <= 1)
+//   watch PATH                     prints a line when the object's walking state, swimming,
+//                                  grounding, pose or vitals change, and its position at most
+//                                  once a game second when it moved half a unit or more
+//   set PATH NAME VALUE            writes a value of the object (health, hunger, thirst,
+//                                  infection, armor) through the game's own setter
+//   call PATH COMPONENT OPERATION [ARG]
+//                                  runs a component's widget-callable operation; ARG is true,
+//                                  false, a number or a quoted text
+//   expect PATH NAME OP VALUE [within SECONDS]
+//                                  compares a value of the object: x, y, z, speed, health,
+//                                  hunger, thirst, infection, armor (numbers), alive, swimming,
+//                                  grounded (true/false), walking (standing, walking, running),
+//                                  pose (stand, crouch); OP is == != < <= > >= (the last four
+//                                  for numbers)
 //
 // Paths name objects from a scene root, "/"-separated. Texts are double-quoted with \" and \\.
 
@@ -18,6 +38,25 @@
 #include <vector>
 
 namespace zsurv {
+
+// A value in a script or read from the game: a flag, a number or a word/text.
+struct ScriptValue {
+    enum class Kind { None, Bool, Number, Text };
+    Kind kind = Kind::None;
+    bool flag = false;
+    double number = 0.0;
+    std::string text;
+    static ScriptValue of(bool b) { return {Kind::Bool, b, 0.0, {}}; }
+    static ScriptValue of(double n) { return {Kind::Number, false, n, {}}; }
+    static ScriptValue of(std::string t) { return {Kind::Text, false, 0.0, std::move(t)}; }
+    std::string show() const;  // as a script would write it
+};
+
+// A value read from the game, or why it could not be read.
+struct ValueRead {
+    std::string error;
+    ScriptValue value;
+};
 
 struct ScriptStep {
     enum class Kind {
@@ -31,16 +70,29 @@ struct ScriptStep {
         Focus,
         Unfocus,
         ExpectText,
-        ExpectLog
+        ExpectLog,
+        Drag,
+        Lift,
+        Spawn,
+        FrameTime,
+        Watch,
+        Set,
+        Call,
+        ExpectValue
     };
     Kind kind;
     int line = 0;
     std::string source;  // the line as written, for progress output
     std::string path;
     std::string text;
-    float x = 0.0f, y = 0.0f;
-    float seconds = 0.0f;  // wait, touch hold, or expectation timeout
+    float x = 0.0f, y = 0.0f, z = 0.0f;  // a touch, a drag's start, a spawn position
+    float x2 = 0.0f, y2 = 0.0f;          // a drag's end
+    bool placed = false;                 // spawn: `at` given; drag: SECONDS given
+    float seconds = 0.0f;  // wait, touch hold, drag hold, frame time or expectation timeout
     int frames = 0;
+    std::string name;       // a value's name, or call: the component type
+    std::string operation;  // call: the operation; expect: the comparison
+    ScriptValue value;      // set, call and expect
 };
 
 struct ParsedScript {
@@ -61,7 +113,17 @@ class ScriptDriver {
     virtual std::string press(const std::string& path) = 0;
     virtual std::string release(const std::string& path) = 0;
     virtual std::string touchDown(float x, float y) = 0;
+    virtual std::string touchMove(float x, float y) = 0;
     virtual std::string touchUp() = 0;
+    // A network instantiation; `at` null: at a spawn marker of the map.
+    virtual std::string spawn(const std::string& prefab, const float* at) = 0;
+    virtual void setFrameTime(float seconds) = 0;
+    virtual std::string watch(const std::string& path) = 0;
+    virtual ValueRead valueOf(const std::string& path, const std::string& name) = 0;
+    virtual std::string set(const std::string& path, const std::string& name,
+                            const ScriptValue& value) = 0;
+    virtual std::string call(const std::string& path, const std::string& component,
+                             const std::string& operation, const ScriptValue& arg) = 0;
     virtual void setFocus(bool focused) = 0;
     // The widget's shown text, or nullopt when there is no such text widget.
     virtual std::optional<std::string> textOf(const std::string& path) = 0;
@@ -76,7 +138,12 @@ struct ScriptResult {
     std::string reason;  // one line when it failed
 };
 
-// Runs every step in order; `progress` receives one line per step.
+// Whether `found OP expected` holds; `why` is set when the two cannot be compared so.
+bool compareValues(const ScriptValue& found, const std::string& op, const ScriptValue& expected,
+                   std::string& why);
+
+// Runs every step in order; `progress` receives one line per step. A finger still down at
+// the end is lifted.
 ScriptResult runScript(const ParsedScript& script, ScriptDriver& driver,
                        const std::function<void(const std::string&)>& progress);
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "apps/zsurv/game_driver.h"
 #include "game/common/LayerMasks.h"
 #include "game/common/SpawnPoints.h"
@@ -7,6 +10,7 @@
 #include "platform/core/asset_catalogue.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_files.h"
+#include "platform/net/client.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -71,6 +75,78 @@ TEST(BigMap, LoadsWithItsPiecesInPlace) {
           "PlayerInstancesManager", "InstanceIdsManager", "Props/Rock"}) {
         EXPECT_NE(fx.engine().find(path), nullptr) << path;
     }
+}
+
+struct MapDriver : ::testing::Test {
+    test::DeviceFixture fx;
+    zsurv::GameDriver driver{fx.device(), 1.0f / 60.0f};
+    std::vector<std::string> reports;
+    void SetUp() override {
+        plat::useAuthoredData(fx.device(), buildGameRegistry(), plat::defaultAssetsRoot());
+        ASSERT_TRUE(fx.engine().loadScene("BigMap1"));
+        driver.report = [this](const std::string& l) { reports.push_back(l); };
+    }
+    bool reported(const std::string& part) const {
+        for (const auto& l : reports)
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
+};
+
+TEST_F(MapDriver, SpawnsOfflineThenReadsWritesCallsAndWatches) {
+    const float at[] = {0.0f, 28.8f, 372.0f};
+    ASSERT_EQ(driver.spawn("Player", at), "");
+    EXPECT_TRUE(fx.device().subsystem<plat::net::Client>().offlineMode());
+    ASSERT_EQ(driver.watch("Player"), "");
+    EXPECT_EQ(driver.set("Player", "health", zsurv::ScriptValue::of(55.0)), "");
+    EXPECT_EQ(driver.valueOf("Player", "health").value.number, 55.0);
+    EXPECT_EQ(driver.valueOf("Player", "z").value.number, 372.0);
+    EXPECT_EQ(driver.valueOf("Player", "walking").value.text, "standing");
+    EXPECT_EQ(driver.valueOf("Player", "pose").value.text, "stand");
+    EXPECT_EQ(driver.call("HUD", "PlayerCanvas", "hideStartScreen", {}), "");
+    EXPECT_EQ(fx.engine().find("HUD/StartScreen"), nullptr);
+    for (int i = 0; i < 90; ++i)
+        driver.stepFrame();
+    EXPECT_TRUE(reported("] Player: landed")) << (reports.empty() ? "" : reports[0]);
+    EXPECT_TRUE(reported("] Player: health 55, hunger 0"));
+    EXPECT_NEAR(driver.gameTime(), 1.5, 1e-6);
+}
+
+TEST_F(MapDriver, RefusalsSayWhy) {
+    const float at[] = {0.0f, 28.8f, 372.0f};
+    ASSERT_EQ(driver.spawn("Player", at), "");
+    using V = zsurv::ScriptValue;
+    EXPECT_EQ(driver.spawn("Nothing", nullptr), "cannot spawn Nothing (see the log)");
+    EXPECT_EQ(driver.valueOf("Nobody", "x").error, "no active object at Nobody");
+    EXPECT_EQ(driver.valueOf("Terrain", "health").error, "Terrain has no player body");
+    EXPECT_EQ(driver.valueOf("Terrain", "swimming").error, "Terrain has no movement");
+    EXPECT_EQ(driver.valueOf("Player", "colour").error.rfind("unknown value 'colour'", 0), 0u);
+    EXPECT_EQ(driver.set("Player", "alive", V::of(1.0)).rfind("cannot set 'alive'", 0), 0u);
+    EXPECT_EQ(driver.set("Player", "health", V::of(true)), "set health takes a number");
+    EXPECT_EQ(driver.call("HUD", "Nope", "hideStartScreen", {}), "no Nope on HUD");
+    EXPECT_EQ(driver.call("HUD", "PlayerCanvas", "Nope", {}), "PlayerCanvas has no operation Nope");
+    EXPECT_EQ(driver.call("HUD", "PlayerCanvas", "hideStartScreen", V::of(true)),
+              "hideStartScreen takes no argument");
+    EXPECT_EQ(driver.call("Controls", "MobileControlsHandler", "JumpInput", V::of(1.0)),
+              "JumpInput takes true or false");
+    EXPECT_EQ(driver.watch("Nobody"), "no active object at Nobody");
+}
+
+// The main job's demo, as `./dev run` plays it.
+TEST_F(MapDriver, TheMapDemoPasses) {
+    std::ifstream in(plat::defaultAssetsRoot() / "scripts" / "demo.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    auto script = zsurv::parseScript(text.str());
+    ASSERT_TRUE(script.ok()) << script.error;
+    auto r = zsurv::runScript(script, driver, nullptr);
+    EXPECT_TRUE(r.ok) << r.reason;
+    for (const char* seen : {"Player: running", "Player: crouching", "Player: swimming",
+                             "Player: out of the water", "Player: died"}) {
+        EXPECT_TRUE(reported(seen)) << seen;
+    }
+    EXPECT_EQ(fx.device().log().count(plat::LogKind::Exception), 0u);
+    EXPECT_EQ(fx.device().log().count(plat::LogKind::Error), 0u);
 }
 
 }  // namespace

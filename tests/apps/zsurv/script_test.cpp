@@ -41,6 +41,53 @@ expect log "Saved"
     EXPECT_EQ(s.steps[11].kind, K::ExpectLog);
 }
 
+TEST(ScriptParse, GameCommands) {
+    auto s = parseScript(R"(drag 250 250 250 400
+drag 1 2 3 4 0.5
+lift
+spawn Player
+spawn Player at 0 28.5 -372
+frametime 0.5
+watch Player
+set Player health 100
+call HUD PlayerCanvas hideStartScreen
+call Controls MobileControlsHandler JumpInput true
+expect Player health < 100.5 within 2
+expect Player pose == crouch
+expect Player alive != true
+expect Player name == "two words"
+)");
+    ASSERT_TRUE(s.ok()) << s.error;
+    ASSERT_EQ(s.steps.size(), 14u);
+    using VK = zsurv::ScriptValue::Kind;
+    EXPECT_EQ(s.steps[0].kind, K::Drag);
+    EXPECT_FALSE(s.steps[0].placed);  // held until lift
+    EXPECT_FLOAT_EQ(s.steps[0].y2, 400.0f);
+    EXPECT_TRUE(s.steps[1].placed);
+    EXPECT_FLOAT_EQ(s.steps[1].seconds, 0.5f);
+    EXPECT_EQ(s.steps[2].kind, K::Lift);
+    EXPECT_EQ(s.steps[3].path, "Player");
+    EXPECT_FALSE(s.steps[3].placed);
+    EXPECT_TRUE(s.steps[4].placed);
+    EXPECT_FLOAT_EQ(s.steps[4].z, -372.0f);
+    EXPECT_EQ(s.steps[5].kind, K::FrameTime);
+    EXPECT_EQ(s.steps[6].kind, K::Watch);
+    EXPECT_EQ(s.steps[7].kind, K::Set);
+    EXPECT_EQ(s.steps[7].value.kind, VK::Number);
+    EXPECT_EQ(s.steps[8].kind, K::Call);
+    EXPECT_EQ(s.steps[8].operation, "hideStartScreen");
+    EXPECT_EQ(s.steps[8].value.kind, VK::None);
+    EXPECT_EQ(s.steps[9].value.kind, VK::Bool);
+    EXPECT_EQ(s.steps[10].kind, K::ExpectValue);
+    EXPECT_EQ(s.steps[10].operation, "<");
+    EXPECT_DOUBLE_EQ(s.steps[10].value.number, 100.5);
+    EXPECT_FLOAT_EQ(s.steps[10].seconds, 2.0f);
+    EXPECT_EQ(s.steps[11].value.kind, VK::Text);
+    EXPECT_EQ(s.steps[11].value.text, "crouch");
+    EXPECT_EQ(s.steps[12].value.kind, VK::Bool);
+    EXPECT_EQ(s.steps[13].value.text, "two words");
+}
+
 TEST(ScriptParse, MalformedLinesNameTheLine) {
     const std::pair<const char*, const char*> cases[] = {
         {"jump", "line 1: unknown command 'jump'"},
@@ -53,7 +100,23 @@ TEST(ScriptParse, MalformedLinesNameTheLine) {
         {"touch 1", "line 1: touch takes X Y and an optional hold in seconds"},
         {"expect text A \"x\" within",
          "line 1: expected nothing or 'within SECONDS' after the text"},
-        {"expect colour A", "line 1: expect takes 'text PATH \"text\"' or 'log \"text\"'"},
+        {"expect colour A",
+         "line 1: expect takes 'text PATH \"text\"', 'log \"text\"' or 'PATH NAME OP VALUE'"},
+        {"expect A health =< 3",
+         "line 1: expect takes 'text PATH \"text\"', 'log \"text\"' or 'PATH NAME OP VALUE'"},
+        {"expect A health < 3 within",
+         "line 1: expected nothing or 'within SECONDS' after the text"},
+        {"drag 1 2 3", "line 1: drag takes X1 Y1 X2 Y2 and an optional hold in seconds"},
+        {"drag 1 2 3 4 -1", "line 1: drag takes X1 Y1 X2 Y2 and an optional hold in seconds"},
+        {"lift now", "line 1: lift takes nothing"},
+        {"spawn", "line 1: spawn takes a prefab name and an optional 'at X Y Z'"},
+        {"spawn P at 1 2", "line 1: spawn takes a prefab name and an optional 'at X Y Z'"},
+        {"spawn P near 1 2 3", "line 1: spawn takes a prefab name and an optional 'at X Y Z'"},
+        {"frametime 0", "line 1: frametime takes SECONDS above 0 and at most 1"},
+        {"frametime 2", "line 1: frametime takes SECONDS above 0 and at most 1"},
+        {"watch", "line 1: watch takes one object path"},
+        {"set A health", "line 1: set takes PATH NAME VALUE"},
+        {"call A B", "line 1: call takes PATH COMPONENT OPERATION and an optional argument"},
     };
     for (auto& [text, error] : cases) {
         auto s = parseScript(text);
@@ -82,7 +145,32 @@ struct FakeDriver : zsurv::ScriptDriver {
         return calls.push_back("release " + p), "";
     }
     std::string touchDown(float, float) override { return calls.push_back("down"), ""; }
+    std::string touchMove(float x, float y) override {
+        return calls.push_back("move " + std::to_string(int(x)) + " " + std::to_string(int(y))), "";
+    }
     std::string touchUp() override { return calls.push_back("up at " + std::to_string(frame)), ""; }
+    std::string spawn(const std::string& prefab, const float* at) override {
+        calls.push_back("spawn " + prefab + (at ? " at " + std::to_string(int(at[2])) : ""));
+        return {};
+    }
+    void setFrameTime(float s) override { frameTime_ = s; }
+    std::string watch(const std::string& p) override { return calls.push_back("watch " + p), ""; }
+    // "Body": health falls by 10 a frame from 100; pose is a word, alive a flag.
+    zsurv::ValueRead valueOf(const std::string& p, const std::string& name) override {
+        if (p != "Body") return {"no object at " + p, {}};
+        if (name == "health") return {{}, zsurv::ScriptValue::of(100.0 - 10.0 * frame)};
+        if (name == "pose") return {{}, zsurv::ScriptValue::of(std::string("crouch"))};
+        if (name == "alive") return {{}, zsurv::ScriptValue::of(frame < 4)};
+        return {"unknown value '" + name + "'", {}};
+    }
+    std::string set(const std::string& p, const std::string& name,
+                    const zsurv::ScriptValue& v) override {
+        return calls.push_back("set " + p + " " + name + " " + v.show()), "";
+    }
+    std::string call(const std::string& p, const std::string& c, const std::string& op,
+                     const zsurv::ScriptValue& arg) override {
+        return calls.push_back("call " + p + " " + c + " " + op + " " + arg.show()), "";
+    }
     void setFocus(bool f) override { calls.push_back(f ? "focus" : "unfocus"); }
     std::optional<std::string> textOf(const std::string& p) override {
         auto it = texts.find(p);
@@ -94,7 +182,8 @@ struct FakeDriver : zsurv::ScriptDriver {
         ++frame;
         if (clickedAt >= 0 && frame == clickedAt + 5) texts["Label"] = "clicked";
     }
-    float frameTime() const override { return 0.1f; }
+    float frameTime() const override { return frameTime_; }
+    float frameTime_ = 0.1f;
 };
 
 zsurv::ScriptResult run(const std::string& text, FakeDriver& d,
@@ -115,6 +204,64 @@ TEST(ScriptRun, StepsRunInOrderWithProgressLines) {
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[0], "[1/6] line 1: click Button");
     EXPECT_EQ(d.calls, (std::vector<std::string>{"down", "up at 8", "unfocus"}));
+}
+
+TEST(ScriptRun, AHeldDragRunsUnderLaterStepsUntilLifted) {
+    FakeDriver d;
+    auto r = run("drag 250 250 250 400\nwait 3 frames\nlift\ndrag 1 1 2 2 0.2\n", d);
+    EXPECT_TRUE(r.ok) << r.reason;
+    EXPECT_EQ(d.calls, (std::vector<std::string>{"down", "move 250 400", "up at 5", "down",
+                                                 "move 2 2", "up at 9"}));
+    // Left down at the end (or at a failure), the finger is lifted.
+    FakeDriver e;
+    EXPECT_TRUE(run("drag 1 1 2 2", e).ok);
+    EXPECT_EQ(e.calls.back(), "up at 2");
+    FakeDriver f;
+    EXPECT_FALSE(run("drag 1 1 2 2\nclick Nope", f).ok);
+    EXPECT_EQ(f.calls.back(), "up at 2");
+}
+
+TEST(ScriptRun, GameCommandsReachTheDriver) {
+    FakeDriver d;
+    auto r =
+        run("spawn Player\nspawn Player at 1 2 3\nwatch Player\nset Player health 50\n"
+            "call HUD PlayerCanvas hideStartScreen\ncall C M JumpInput true\nframetime 0.5\n"
+            "wait 1\n",
+            d);
+    EXPECT_TRUE(r.ok) << r.reason;
+    EXPECT_EQ(d.calls,
+              (std::vector<std::string>{
+                  "spawn Player", "spawn Player at 3", "watch Player", "set Player health 50",
+                  "call HUD PlayerCanvas hideStartScreen nothing", "call C M JumpInput true"}));
+    EXPECT_FLOAT_EQ(d.frameTime(), 0.5f);
+    EXPECT_EQ(d.frame, 6 + 2);  // a frame after each of six commands, then 1 s of 0.5 s frames
+}
+
+TEST(ScriptRun, ValueExpectationsWaitCompareAndSayWhatTheyFound) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"expect Body health < 75 within 1", ""},  // 70 after three frames
+        {"expect Body health <= 100", ""},
+        {"expect Body pose == crouch", ""},
+        {"expect Body pose != stand", ""},
+        {"expect Body alive == false within 1", ""},
+        {"expect Body health < 75 within 0.2", "line 1: expected Body health < 75, found 80"},
+        {"expect Body pose == stand within 0.2",
+         "line 1: expected Body pose == stand, found crouch"},
+        {"expect Body alive == true\nwait 5 frames\nexpect Body alive == true",
+         "line 3: expected Body alive == true, found false"},
+        {"expect Body pose > 3", "line 1: > compares numbers, not crouch and 3"},
+        {"expect Body health == \"100\"", "line 1: expected Body health == 100, found 100"},
+        {"expect Body colour == red", "line 1: unknown value 'colour'"},
+        {"expect Nobody health > 1", "line 1: no object at Nobody"},
+        {"lift", "line 1: no finger is down"},
+        {"drag 1 1 2 2\ntouch 5 5", "line 2: a finger is already down (lift it first)"},
+    };
+    for (auto& [text, reason] : cases) {
+        FakeDriver d;
+        auto r = run(text, d);
+        EXPECT_EQ(r.reason, reason) << text;
+        EXPECT_EQ(r.ok, std::string(reason).empty()) << text;
+    }
 }
 
 TEST(ScriptRun, FailuresGiveOneLineWithTheScriptLine) {

@@ -1,0 +1,126 @@
+#include "apps/zsurv/game_values.h"
+
+#include <cmath>
+
+#include "game/player/FirstPersonController.h"
+#include "game/player/PlayerController.h"
+#include "game/player/PoseManager.h"
+
+namespace zsurv {
+
+namespace {
+
+const char* const kNames =
+    "x, y, z, speed, health, hunger, thirst, infection, armor, alive, walking, swimming, "
+    "grounded, pose";
+
+const char* walkingName(WalkingState s) {
+    switch (s) {
+        case WalkingState::standing:
+            return "standing";
+        case WalkingState::walking:
+            return "walking";
+        case WalkingState::running:
+            return "running";
+    }
+    return "unknown";
+}
+
+ValueRead number(double n) {
+    return {{}, ScriptValue::of(n)};
+}
+ValueRead flag(bool b) {
+    return {{}, ScriptValue::of(b)};
+}
+ValueRead word(std::string w) {
+    return {{}, ScriptValue::of(std::move(w))};
+}
+ValueRead missing(plat::GameObject& o, const char* what) {
+    return {o.name() + " has no " + what, {}};
+}
+
+}  // namespace
+
+ValueRead readGameValue(plat::GameObject& o, const std::string& name) {
+    glm::vec3 p = o.transform().position();
+    if (name == "x") return number(p.x);
+    if (name == "y") return number(p.y);
+    if (name == "z") return number(p.z);
+    auto* body = o.getComponent<PlayerController>();
+    auto* movement = o.getComponentInChildren<FirstPersonController>();
+    if (name == "health" || name == "hunger" || name == "thirst" || name == "infection" ||
+        name == "armor" || name == "alive") {
+        if (!body) return missing(o, "player body");
+        if (name == "health") return number(body->health);
+        if (name == "hunger") return number(body->hunger);
+        if (name == "thirst") return number(body->thirst);
+        if (name == "infection") return number(body->infection);
+        if (name == "armor") return number(body->armor);
+        return flag(body->alive);
+    }
+    if (name == "walking") {
+        if (movement) return word(walkingName(movement->walkingState));
+        if (body) return word(walkingName(body->appliedWalkingState));
+        return missing(o, "player body");
+    }
+    if (name == "speed" || name == "swimming" || name == "grounded") {
+        if (!movement) return missing(o, "movement");
+        if (name == "speed") return number(movement->currentSpeed);
+        if (name == "swimming") return flag(FirstPersonController::swimming.get());
+        return flag(movement->Grounded);
+    }
+    if (name == "pose") {
+        auto* poses = o.getComponent<PoseManager>();
+        if (!poses) return missing(o, "poses");
+        return word(poses->currentPose == PlayerPose::crouch ? "crouch" : "stand");
+    }
+    return {"unknown value '" + name + "' (known: " + kNames + ")", {}};
+}
+
+std::string writeGameValue(plat::GameObject& o, const std::string& name, const ScriptValue& value) {
+    auto* body = o.getComponent<PlayerController>();
+    if (!body) return o.name() + " has no player body";
+    if (value.kind != ScriptValue::Kind::Number || !std::isfinite(value.number) ||
+        std::fabs(value.number) > 1e6) {
+        return "set " + name + " takes a number";
+    }
+    auto v = static_cast<float>(value.number);
+    if (name == "health") {
+        body->setHealth(static_cast<int>(v));
+    } else if (name == "hunger") {
+        body->SetHunger(v);
+    } else if (name == "thirst") {
+        body->SetThirst(v);
+    } else if (name == "infection") {
+        body->SetInfection(v);
+    } else if (name == "armor") {
+        body->SetArmor(static_cast<int>(v));
+    } else {
+        return "cannot set '" + name + "' (settable: health, hunger, thirst, infection, armor)";
+    }
+    return {};
+}
+
+WatchedState watchState(plat::GameObject& o) {
+    WatchedState s;
+    s.position = o.transform().position();
+    if (auto* movement = o.getComponentInChildren<FirstPersonController>()) {
+        s.swimming = FirstPersonController::swimming.get();
+        s.grounded = movement->Grounded;
+    }
+    if (auto* body = o.getComponent<PlayerController>()) {
+        s.body = true;
+        s.alive = body->alive;
+        s.health = body->health;
+        s.hunger = static_cast<int>(std::floor(body->hunger));
+        s.thirst = static_cast<int>(std::floor(body->thirst));
+        s.infection = static_cast<int>(std::floor(body->infection));
+    }
+    ValueRead walking = readGameValue(o, "walking");
+    if (walking.error.empty()) s.walking = walking.value.text;
+    ValueRead pose = readGameValue(o, "pose");
+    if (pose.error.empty()) s.pose = pose.value.text;
+    return s;
+}
+
+}  // namespace zsurv
