@@ -626,8 +626,8 @@ glm::vec3 GraphReader::vector3(const nrbf::Value& v, std::string_view what) {
 
 std::shared_ptr<plat::IntArray> GraphReader::intArray(const nrbf::Value& v, std::string_view what) {
     if (v.isNull()) return nullptr;
-    const nrbf::PrimitiveArray* a = v.primitiveArray();
-    const std::vector<int32_t>* ints = a ? a->as<int32_t>() : nullptr;
+    nrbf::PrimitiveArray* a = v.primitiveArray();
+    std::vector<int32_t>* ints = a ? a->as<int32_t>() : nullptr;
     if (!ints || a->elementType() != nrbf::PrimitiveType::Int32) wrong(v, what, "Int32[]");
     const bool shared = v.useCount() > 1;
     if (shared) {
@@ -635,7 +635,9 @@ std::shared_ptr<plat::IntArray> GraphReader::intArray(const nrbf::Value& v, std:
             return it->second.asIntArray();
         }
     }
-    auto out = std::make_shared<plat::IntArray>(*ints);
+    // A tree given to take apart gives up its arrays' elements rather than copying them.
+    auto out = takeArrays_ ? std::make_shared<plat::IntArray>(std::move(*ints))
+                           : std::make_shared<plat::IntArray>(*ints);
     if (shared) shared_.emplace(v.identity(), plat::Value(out));
     return out;
 }
@@ -673,70 +675,82 @@ std::shared_ptr<plat::ValueArray> GraphReader::objectArray(const nrbf::Value& v,
     auto out = std::make_shared<plat::ValueArray>();
     out->reserve(a->items.size());
     for (const nrbf::Value& item : a->items)
-        out->push_back(element(item, what));
+        append(*out, item, what);
     if (shared) shared_.emplace(v.identity(), plat::Value(out));
     return out;
 }
 
-plat::Value GraphReader::element(const nrbf::Value& v, std::string_view what) {
+void GraphReader::append(plat::ValueArray& out, const nrbf::Value& v, std::string_view what) {
     auto dropped = [&] {
         warn("a " + describe(v) + " in " + std::string(what) + " reads as null");
-        return plat::Value();
+        out.emplace_back();
     };
     switch (v.kind()) {
         case nrbf::Kind::Null:
-            return {};
+            out.emplace_back();
+            return;
         case nrbf::Kind::Primitive: {
             const nrbf::Primitive& p = *v.primitive();
             switch (p.type) {
                 case nrbf::PrimitiveType::Boolean:
-                    return plat::Value(p.asBool());
+                    out.emplace_back(p.asBool());
+                    return;
                 case nrbf::PrimitiveType::Byte:
-                    return plat::Value::byte(p.asByte());
+                    out.push_back(plat::Value::byte(p.asByte()));
+                    return;
                 case nrbf::PrimitiveType::Int32:
-                    return plat::Value(p.asInt32());
+                    out.emplace_back(p.asInt32());
+                    return;
                 case nrbf::PrimitiveType::Single:
-                    return plat::Value(p.asSingle());
+                    out.emplace_back(p.asSingle());
+                    return;
                 default:
                     return dropped();
             }
         }
         case nrbf::Kind::String:
-            return plat::Value(copy(*v.string()));
+            out.emplace_back(copy(*v.string()));
+            return;
         case nrbf::Kind::Class:
             if (const nrbf::ClassObject* o = v.object();
                 o && o->layout &&
                 (o->layout == format_.vector3 || *o->layout == *format_.vector3)) {
-                return plat::Value(vector3(v, what));
+                out.emplace_back(vector3(v, what));
+                return;
             }
             return dropped();
         case nrbf::Kind::PrimitiveArray:
             if (v.primitiveArray()->elementType() == nrbf::PrimitiveType::Int32) {
-                return plat::Value(intArray(v, what));
+                out.emplace_back(intArray(v, what));
+                return;
             }
             return dropped();
         case nrbf::Kind::StringArray: {
             const bool shared = v.useCount() > 1;
             if (shared) {
-                if (auto it = shared_.find(v.identity()); it != shared_.end()) return it->second;
+                if (auto it = shared_.find(v.identity()); it != shared_.end()) {
+                    out.push_back(it->second);
+                    return;
+                }
             }
-            auto out = std::make_shared<plat::StringArray>();
+            auto strings = std::make_shared<plat::StringArray>();
             bool nulls = false;
             for (const nrbf::StringRef& s : v.stringArray()->items) {
-                out->push_back(s ? copy(*s) : std::string());
+                strings->push_back(s ? copy(*s) : std::string());
                 nulls = nulls || !s;
             }
             if (nulls)
                 warn("null strings in a string array in " + std::string(what) + " read as \"\"");
-            plat::Value value(out);
-            if (shared) shared_.emplace(v.identity(), value);
-            return value;
+            out.emplace_back(strings);
+            if (shared) shared_.emplace(v.identity(), out.back());
+            return;
         }
         case nrbf::Kind::ObjectArray:
             if (v.objectArray()->elementType().kind == nrbf::BinaryType::Object) {
-                return plat::Value(objectArray(v, what));
+                out.emplace_back(objectArray(v, what));
+                return;
             }
             return dropped();
     }
-    return dropped();
+    dropped();
 }

@@ -215,12 +215,17 @@ class GraphReader {
     std::shared_ptr<plat::ValueArray> objectArray(const plat::nrbf::Value& v,
                                                   std::string_view what);
 
+    // The tree is this reader's to take apart: arrays of ints are moved out of it rather than
+    // copied. For the caller that drops the tree after converting it.
+    void takeArrays() { takeArrays_ = true; }
+
     // Collected for the caller's log (at most a screenful; the rest are counted).
     void warn(std::string message);
     std::vector<std::string> takeWarnings();
 
   private:
-    plat::Value element(const plat::nrbf::Value& v, std::string_view what);
+    // Converts one element of an array of game values onto the end of out.
+    void append(plat::ValueArray& out, const plat::nrbf::Value& v, std::string_view what);
     std::string copy(const std::string& text);
     [[noreturn]] void wrong(const plat::nrbf::Value& v, std::string_view what,
                             std::string_view expected);
@@ -230,6 +235,7 @@ class GraphReader {
     size_t stringBytes_ = 0;
     std::vector<std::string> warnings_;
     size_t unlisted_ = 0;
+    bool takeArrays_ = false;
 };
 
 // One record encoded as the bytes of its file.
@@ -288,6 +294,7 @@ Decoded<Record> decodeRecord(std::span<const uint8_t> bytes,
     }
     try {
         GraphReader in(format);
+        in.takeArrays();  // the tree goes when this returns
         for (auto& w : r.warnings)
             in.warn(std::move(w));
         result.record = Record::fromGraph(r.root, in);

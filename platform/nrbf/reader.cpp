@@ -738,6 +738,11 @@ class Parser {
                     items.emplace_back();
                     continue;
                 }
+                if (code == kObjectNullMultiple256 && p_[1] != 0 && p_[1] <= n - items.size()) {
+                    items.resize(items.size() + p_[1]);
+                    p_ += 2;
+                    continue;
+                }
                 if (code == kMemberPrimitiveTyped && p_[1] == uint8_t(PrimitiveType::Int32)) {
                     items.emplace_back(Primitive::int32(int32_t(loadLe<uint32_t>(p_ + 2))));
                     p_ += 6;
@@ -863,17 +868,43 @@ class Parser {
     void checkGraph(uint32_t root) {
         size_t n = objects_.size();
         start_.assign(n + 1, 0);
-        for (const Edge& e : edges_)
+        bool forward = true;
+        for (const Edge& e : edges_) {
             ++start_[e.parent + 1];
+            forward = forward && e.child > e.parent;
+        }
         for (size_t i = 0; i < n; ++i)
             start_[i + 1] += start_[i];
         children_.resize(edges_.size());
         std::vector<uint32_t> fill(start_.begin(), start_.end() - 1);
         for (const Edge& e : edges_)
             children_[fill[e.parent]++] = e.child;
+        if (forward) {
+            checkDepthInOrder(root);
+            return;
+        }
         state_.assign(n, 0);
         height_.assign(n, 0);
         visit(root, 1);
+    }
+
+    // Objects are numbered in stream order. When every edge leads to a later object, as a
+    // formatter writes them (an object after the slots that refer to it), the graph has no
+    // cycle, and one pass in that order settles each object's depth before its children's.
+    void checkDepthInOrder(uint32_t root) {
+        depth_.assign(objects_.size(), 0);  // 0: not reached from the root
+        depth_[root] = 1;
+        for (size_t node = root; node < objects_.size(); ++node) {
+            if (!depth_[node]) continue;
+            const uint32_t below = depth_[node] + 1;
+            for (uint32_t i = start_[node]; i < start_[node + 1]; ++i) {
+                if (below > limits_.maxDepth) {
+                    fail("objects nested deeper than " + num(limits_.maxDepth));
+                }
+                uint32_t& d = depth_[children_[i]];
+                d = std::max(d, below);
+            }
+        }
     }
 
     // Returns the height of the node (1 for a leaf). depth is the node's level on this path.
@@ -925,6 +956,7 @@ class Parser {
     std::vector<uint32_t> children_;
     std::vector<uint8_t> state_;
     std::vector<uint8_t> height_;
+    std::vector<uint32_t> depth_;
 };
 
 }  // namespace

@@ -273,6 +273,25 @@ TEST(SaveReader, ArraysTheFileSharesAreConvertedOnce) {
     EXPECT_EQ((*inventory)[0].asArray(), (*inventory)[1].asArray());
 }
 
+TEST(SaveReader, AnIntArrayTheFileSharesReadsIntoBothPlaces) {
+    // Profiles whose effects are one array of the file: the first to be converted must not
+    // take it away from the second.
+    GraphWriter out;
+    nrbf::Value first = busyProfile("a")->toGraph(out);
+    nrbf::Value second = busyProfile("b")->toGraph(out);
+    second.object()->values[9] = first.object()->values[9];
+    nrbf::Value world = SaveData().toGraph(out);
+    world.object()->values[1] = out.profileList({first, second}, 2, 2);
+    nrbf::WriteResult w = SaveFormat::get().write(world);
+    ASSERT_TRUE(w.ok()) << w.error;
+
+    auto d = decodeRecord<SaveData>(w.bytes);
+    ASSERT_TRUE(d.ok()) << d.error;
+    const auto& a = d.record->AllPlayerData[0]->effects;
+    EXPECT_EQ(*a, (plat::IntArray{3, 6}));
+    EXPECT_EQ(d.record->AllPlayerData[1]->effects, a);
+}
+
 TEST(SaveReader, SharedStringsCannotCopyOutPastTheFileLimit) {
     // One 1 MiB string referenced 70 times: a small file, but 70 MiB of copies.
     auto big = std::make_shared<nrbf::ObjectArray>();

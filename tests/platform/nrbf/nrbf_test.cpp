@@ -480,6 +480,24 @@ TEST(NrbfLimits, NestingDeeperThan32IsRefused) {
     EXPECT_NE(read(inlined.b).error.find("nested deeper than 32"), std::string::npos);
 }
 
+TEST(NrbfLimits, DepthIsTheLongestPathFromTheRoot) {
+    // The root reaches array 5 in three steps through 2 and 3, then in two through 4; array 6
+    // hangs below 5, at depth 5. Arrays 7 to 12 hang deeper, but from nothing.
+    Stream s;
+    s.header().objectArray(1, 2).ref(2).ref(4);
+    s.objectArray(2, 1).ref(3).objectArray(3, 1).ref(5).objectArray(4, 1).ref(5);
+    s.objectArray(5, 1).ref(6).objectArray(6, 0);
+    for (int i = 7; i < 12; ++i)
+        s.objectArray(i, 1).ref(i + 1);
+    s.objectArray(12, 0).end();
+    ReadOptions options;
+    options.limits.maxDepth = 5;
+    ReadResult r = read(s.b, options);
+    EXPECT_TRUE(r.ok()) << r.error;
+    options.limits.maxDepth = 4;
+    EXPECT_NE(read(s.b, options).error.find("nested deeper than 4"), std::string::npos);
+}
+
 // ---- fuzzer findings ----
 
 // A cycle was found only after the references had been made shared pointers, so the
