@@ -181,9 +181,9 @@ TEST_F(PlayerBodyTest, TheStarvingAndDehydratedNoticesShowOncePerCrossingOf15) {
 TEST_F(PlayerBodyTest, HungerAndThirstTickOnceASecondFromTheirPerMinuteRates) {
     PlayerController* p = spawn();
     ASSERT_NE(p, nullptr);
-    // Authored per minute (2 and 2.5): per second from creation on.
-    EXPECT_FLOAT_EQ(p->hungerLoss, 2.0f / 60.0f);
-    EXPECT_FLOAT_EQ(p->thirstLoss, 2.5f / 60.0f);
+    // Authored per minute (1.6 and 2): per second from creation on.
+    EXPECT_FLOAT_EQ(p->hungerLoss, 1.6f / 60.0f);
+    EXPECT_FLOAT_EQ(p->thirstLoss, 2.0f / 60.0f);
     float hunger = p->hunger, thirst = p->thirst;
     run(10.0f);
     EXPECT_NEAR(hunger - p->hunger, 10 * p->hungerLoss, 1.5f * p->hungerLoss);
