@@ -159,7 +159,7 @@ struct JointSlot {
     size_t index = 0;
 };
 
-// Unity-style drag (per second, unbounded) as Bullet's damping fraction.
+// Drag as authored (a rate per second, unbounded) turned into Bullet's damping fraction.
 inline float dampingFromDrag(float drag) {
     return drag <= 0.0f ? 0.0f : 1.0f - std::exp(-drag);
 }
