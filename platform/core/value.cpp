@@ -5,6 +5,8 @@
 
 namespace plat {
 
+static_assert(sizeof(Value) <= 24, "a value holds its text and arrays by pointer");
+
 namespace {
 bool sameFloat(float a, float b) {
     if (a == b) return true;
@@ -31,7 +33,7 @@ bool sameArray(const std::shared_ptr<A>& a, const std::shared_ptr<A>& b, Eq eq) 
 Value Value::nullOf(Kind kind) {
     Value v;
     switch (kind) {
-        case Kind::String: v.data_ = Str{{}, true}; break;
+        case Kind::String: v.data_ = Str{}; break;
         case Kind::IntArray: v.data_ = std::shared_ptr<IntArray>(); break;
         case Kind::StringArray: v.data_ = std::shared_ptr<StringArray>(); break;
         case Kind::Vector3Array: v.data_ = std::shared_ptr<Vector3Array>(); break;
@@ -44,7 +46,7 @@ Value Value::nullOf(Kind kind) {
 bool Value::isNull() const {
     switch (kind()) {
         case Kind::Null: return true;
-        case Kind::String: return std::get<Str>(data_).null;
+        case Kind::String: return !std::get<Str>(data_).s;
         case Kind::IntArray: return !std::get<std::shared_ptr<IntArray>>(data_);
         case Kind::StringArray: return !std::get<std::shared_ptr<StringArray>>(data_);
         case Kind::Vector3Array: return !std::get<std::shared_ptr<Vector3Array>>(data_);
@@ -70,7 +72,7 @@ const uint8_t* Value::asByte() const {
 
 const std::string* Value::asString() const {
     auto p = std::get_if<Str>(&data_);
-    return (p && !p->null) ? &p->s : nullptr;
+    return p ? p->s.get() : nullptr;
 }
 
 bool Value::operator==(const Value& other) const {
@@ -84,7 +86,8 @@ bool Value::operator==(const Value& other) const {
         case Kind::String: {
             const Str& a = std::get<Str>(data_);
             const Str& b = std::get<Str>(other.data_);
-            return a.null == b.null && a.s == b.s;
+            if (!a.s || !b.s) return !a.s && !b.s;
+            return a.s == b.s || *a.s == *b.s;
         }
         case Kind::Vector3: return sameVec(*asVector3(), *other.asVector3());
         case Kind::Quaternion: {

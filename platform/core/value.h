@@ -1,7 +1,9 @@
 #pragma once
 // plat::Value: the one value type of remote-call arguments and of the game's object slots.
 // Kinds are exact (a byte stays a byte). Strings and arrays may be null; arrays are held by
-// shared pointer, so copies of a value share one array, as object slots do.
+// shared pointer, so copies of a value share one array, as object slots do. A string's text is
+// held the same way but never changes, so copies share it unseen. A value takes 24 bytes: an
+// item record of four values is one small block (a world save holds tens of thousands).
 
 #include <cstdint>
 #include <memory>
@@ -42,8 +44,8 @@ public:
     Value(bool b) : data_(b) {}
     Value(int32_t i) : data_(i) {}
     Value(float f) : data_(f) {}
-    Value(std::string s) : data_(Str{std::move(s), false}) {}
-    Value(const char* s) : data_(Str{s ? std::string(s) : std::string(), s == nullptr}) {}
+    Value(std::string s) : data_(Str{std::make_shared<const std::string>(std::move(s))}) {}
+    Value(const char* s) : data_(Str{s ? std::make_shared<const std::string>(s) : nullptr}) {}
     Value(glm::vec3 v) : data_(v) {}
     Value(glm::quat q) : data_(q) {}
     Value(std::shared_ptr<IntArray> a) : data_(std::move(a)) {}
@@ -107,8 +109,7 @@ private:
         uint8_t b;
     };
     struct Str {
-        std::string s;
-        bool null;
+        std::shared_ptr<const std::string> s;  // null for a null string
     };
     template <class A>
     std::shared_ptr<A> getArray() const {

@@ -75,6 +75,13 @@ TEST(ValueTest, ArrayViewsSeeTheSharedArrayWithoutTakingAShare) {
     EXPECT_EQ(Value::nullOf(K::Array).shareCount(), 0);
     EXPECT_EQ(ints.arrayData(), nullptr);
     EXPECT_EQ(Value(3).shareCount(), 0);
+
+    // Copies of a string share its text, which none can change.
+    Value text("text");
+    Value textCopy = text;
+    EXPECT_EQ(textCopy.asString(), text.asString());
+    EXPECT_EQ(text, Value(std::string("text")));
+    EXPECT_NE(Value(static_cast<const char*>(nullptr)), Value(""));
 }
 
 TEST(ValueTest, DebugString) {
