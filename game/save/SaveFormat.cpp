@@ -600,14 +600,18 @@ float GraphReader::single(const nrbf::Value& v, std::string_view what) {
     return p->asSingle();
 }
 
-std::string GraphReader::copy(const std::string& text) {
-    // Shared strings are copied into every record that names them; bound the total so a
-    // small file cannot claim gigabytes.
-    stringBytes_ += text.size();
+void GraphReader::count(size_t stringBytes) {
+    // A string the file holds once may be named by any number of records, each of which may
+    // take a copy of it; bound the total so a small file cannot claim gigabytes.
+    stringBytes_ += stringBytes;
     if (stringBytes_ > format_.limits.maxFileBytes) {
         throw SaveFormatError("the file's strings take more than " +
                               std::to_string(format_.limits.maxFileBytes) + " bytes in all");
     }
+}
+
+std::string GraphReader::copy(const std::string& text) {
+    count(text.size());
     return text;
 }
 
@@ -708,9 +712,21 @@ void GraphReader::append(plat::ValueArray& out, const nrbf::Value& v, std::strin
                     return dropped();
             }
         }
-        case nrbf::Kind::String:
+        case nrbf::Kind::String: {
+            // One string object of the file (one item definition, named by many records)
+            // becomes one text that the records' values share.
+            const bool shared = v.useCount() > 1;
+            if (shared) {
+                if (auto it = shared_.find(v.identity()); it != shared_.end()) {
+                    count(v.string()->size());
+                    out.push_back(it->second);
+                    return;
+                }
+            }
             out.emplace_back(copy(*v.string()));
+            if (shared) shared_.emplace(v.identity(), out.back());
             return;
+        }
         case nrbf::Kind::Class:
             if (const nrbf::ClassObject* o = v.object();
                 o && o->layout &&

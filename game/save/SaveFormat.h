@@ -226,6 +226,7 @@ class GraphReader {
   private:
     // Converts one element of an array of game values onto the end of out.
     void append(plat::ValueArray& out, const plat::nrbf::Value& v, std::string_view what);
+    void count(size_t stringBytes);
     std::string copy(const std::string& text);
     [[noreturn]] void wrong(const plat::nrbf::Value& v, std::string_view what,
                             std::string_view expected);

@@ -215,6 +215,13 @@ TEST(SaveRoundTrip, SharingSurvivesAndEqualStringsAreWrittenOnce) {
     ASSERT_EQ(back.record->AllPlayerData.Count(), 3);
     EXPECT_EQ(back.record->AllPlayerData[0], back.record->AllPlayerData[1]);
     EXPECT_NE(back.record->AllPlayerData[0], back.record->AllPlayerData[2]);
+    // The definition the file holds once is one text in the records too.
+    auto definition = [&](int profile, size_t item) {
+        return (*back.record->AllPlayerData[profile]->inventory)[item].asArray()->at(0).asString();
+    };
+    ASSERT_NE(definition(0, 1), nullptr);
+    EXPECT_EQ(*definition(0, 1), "item.canned_food");
+    EXPECT_EQ(definition(0, 1), definition(2, 0));
 }
 
 // ---- the reader drops what no record may hold ----
