@@ -130,6 +130,21 @@ std::string fileTooLarge(const nrbf::Limits& limits, size_t bytes) {
            std::to_string(limits.maxFileBytes);
 }
 
+// Records lie scattered in memory, and the encoder reaches each one once: it asks for the
+// ones it will reach a few steps later. Also the line before an object, where make_shared
+// keeps the counts that say whether it is shared.
+constexpr size_t kAhead = 8;
+
+inline void prefetch(const void* p) {
+#if defined(__GNUC__)
+    if (!p) return;
+    __builtin_prefetch(static_cast<const char*>(p) - 16);
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
+
 [[noreturn]] void tooDeep() {
     throw SaveFormatError("item records are nested deeper than a file may hold");
 }
@@ -170,6 +185,10 @@ int32_t GraphEncoder::begin() {
 
 void GraphEncoder::finish() {
     while (!queue_.empty()) {
+        if (queue_.size() > kAhead) {
+            prefetch(queue_[kAhead].object);
+            prefetch(queue_[kAhead].elements);
+        }
         const Pending p = queue_.front();
         queue_.pop_front();
         p.write(*this, p.object, p.id, p.levels);
@@ -184,7 +203,8 @@ void GraphEncoder::tooManyEntries(size_t count) {
     entriesOverLimit(format_.limits, count);
 }
 
-void GraphEncoder::reference(const void* object, WriteFn write, bool shared, int levels) {
+void GraphEncoder::reference(const void* object, const void* elements, WriteFn write, bool shared,
+                             int levels) {
     int32_t id;
     if (shared) {
         Known& known = shared_[object];
@@ -196,7 +216,7 @@ void GraphEncoder::reference(const void* object, WriteFn write, bool shared, int
     } else {
         id = out_.newId();
     }
-    queue_.push_back({object, write, id, levels});
+    queue_.push_back({object, elements, write, id, levels});
     out_.reference(id);
 }
 
@@ -230,7 +250,7 @@ void GraphEncoder::vector3(const glm::vec3& v) {
 void GraphEncoder::intArray(const std::shared_ptr<plat::IntArray>& array) {
     // Each holder of an int array writes it anew, as the tree does.
     if (array) {
-        reference(array.get(), writeInts, false, 0);
+        reference(array.get(), array->data(), writeInts, false, 0);
     } else {
         out_.null();
     }
@@ -238,7 +258,7 @@ void GraphEncoder::intArray(const std::shared_ptr<plat::IntArray>& array) {
 
 void GraphEncoder::stringArray(const std::shared_ptr<NullableStringArray>& array) {
     if (array) {
-        reference(array.get(), writeNullableStrings, false, 0);
+        reference(array.get(), array->data(), writeNullableStrings, false, 0);
     } else {
         out_.null();
     }
@@ -256,7 +276,7 @@ void GraphEncoder::array(const plat::ValueArray* array, bool shared, int levels)
     }
     if (!shared) {
         if (levels < 1) tooDeep();
-        reference(array, writeValues, false, levels);
+        reference(array, array->data(), writeValues, false, levels);
         return;
     }
     // A shared array may be met again deeper down (or inside itself): its height, measured
@@ -269,7 +289,7 @@ void GraphEncoder::array(const plat::ValueArray* array, bool shared, int levels)
         return;
     }
     known.id = out_.newId();
-    queue_.push_back({array, writeValues, known.id, levels});
+    queue_.push_back({array, array->data(), writeValues, known.id, levels});
     out_.reference(known.id);
 }
 
@@ -312,7 +332,10 @@ void GraphEncoder::writeValues(GraphEncoder& out, const void* object, int32_t id
     out.entries(array.size());
     out.out_.objectArray(id, array.size());
     size_t nulls = 0;
-    for (const plat::Value& v : array) {
+    for (size_t i = 0; i < array.size(); ++i) {
+        // An item array's own arrays are about to be asked whether they are shared.
+        if (i + kAhead < array.size()) prefetch(array[i + kAhead].arrayData());
+        const plat::Value& v = array[i];
         if (v.isNull()) {
             ++nulls;
             continue;
@@ -353,11 +376,11 @@ void GraphEncoder::element(const plat::Value& v, int levels) {
             return;
         case Kind::IntArray:
             leaf();
-            reference(v.intArrayData(), writeInts, false, 0);
+            reference(v.intArrayData(), v.intArrayData()->data(), writeInts, false, 0);
             return;
         case Kind::StringArray:
             leaf();
-            reference(v.stringArrayData(), writeStrings, false, 0);
+            reference(v.stringArrayData(), v.stringArrayData()->data(), writeStrings, false, 0);
             return;
         case Kind::Array:
             array(v.arrayData(), v.shareCount() > 1, levels);

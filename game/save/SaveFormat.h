@@ -141,7 +141,7 @@ class GraphEncoder {
         WriteFn write = [](GraphEncoder& out, const void* o, int32_t id, int) {
             std::invoke(Write, *static_cast<const T*>(o), out, id);
         };
-        reference(&object, write, shared, 0);
+        reference(&object, nullptr, write, shared, 0);
     }
 
     // Counts array entries against the reader's limits.
@@ -156,6 +156,7 @@ class GraphEncoder {
     using WriteFn = void (*)(GraphEncoder&, const void* object, int32_t id, int levels);
     struct Pending {
         const void* object;
+        const void* elements;  // an array's elements, fetched ahead with the array
         WriteFn write;
         int32_t id;
         int levels;
@@ -166,7 +167,8 @@ class GraphEncoder {
         int height = 0;
     };
 
-    void reference(const void* object, WriteFn write, bool shared, int levels);
+    void reference(const void* object, const void* elements, WriteFn write, bool shared,
+                   int levels);
     void array(const plat::ValueArray* array, bool shared, int levels);
     [[noreturn]] void tooManyEntries(size_t count);
     void element(const plat::Value& v, int levels);
