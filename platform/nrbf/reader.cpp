@@ -120,14 +120,14 @@ class Parser {
         if (p_ == end_) fail("empty data");
         if (*p_ != kHeader) fail("not an MS-NRBF stream (no header record)");
         ++p_;
-        int32_t rootId = i32();
+        rootId_ = i32();
         i32();  // header id: unused outside remoting
         int32_t major = i32();
         int32_t minor = i32();
         if (major != 1 || minor != 0) {
             fail("unsupported format version " + num(major) + "." + num(minor));
         }
-        if (rootId == 0) fail("the header names no root object");
+        if (rootId_ == 0) fail("the header names no root object");
         // Objects and references each take five bytes or more; reserve for a typical mix.
         objects_.reserve(left() / 16);
         fixups_.reserve(left() / 16);
@@ -142,19 +142,22 @@ class Parser {
                 continue;
             }
             if (!isObjectRecord(code)) failAt(off, recordKindProblem(code, "at top level"));
-            Read r = readObject(code, off, 1, kNoParent);
-            objects_[r.index].owned = std::move(r.value);
+            readObject(code, off, 1, kNoParent);  // a top-level record is kept by its entry
         }
         if (p_ != end_) fail(num(end_ - p_) + " bytes after the end of the message");
 
-        uint32_t rootIndex = objectIds_.find(rootId);
-        if (rootIndex == ObjectIds::kNone) {
-            fail("the root object " + num(rootId) + " is not in the stream");
+        uint32_t rootIndex = objectIds_.find(rootId_);
+        if (rootIndex == ObjectIds::kNone || !objects_[rootIndex].present) {
+            fail("the root object " + num(rootId_) + " is not in the stream");
         }
         checkReferences();
-        checkGraph(rootIndex);
-        // Only now, with no cycle possible, do references become shared pointers.
-        placeReferences();
+        if (!late_.empty()) {
+            // Only now, with no cycle possible, do those references become shared pointers.
+            checkGraph(rootIndex);
+            placeLateReferences();
+        } else if (tooDeep_) {
+            fail("objects nested deeper than " + num(limits_.maxDepth));
+        }
         Entry& e = objects_[rootIndex];
         return e.owned.isNull() ? Value(at(e)) : std::move(e.owned);
     }
@@ -162,26 +165,38 @@ class Parser {
   private:
     enum class SlotKind : uint8_t { Member, ObjectItem, StringItem };
 
-    // A reference read before its target could be known; resolved after the last record.
+    // A reference slot (null until filled) in the object being read.
     struct Fixup {
         void* container;
         uint32_t slot;
-        uint32_t parent;  // object index of the container
-        int32_t id;
-        uint32_t offset;      // files are far below 4 GiB
-        uint32_t target = 0;  // object index, once checked
+        uint32_t parent;    // object index of the container
+        uint32_t offset;    // of the reference, for messages (files are far below 4 GiB)
+        uint32_t next = 0;  // the slot that waited for the same object before this one, + 1
         SlotKind kind;
-        bool anyType = false;  // an Object slot: whatever it names fits
+        bool anyType;  // an Object slot: whatever it names fits
     };
 
-    // An object of the stream. A top-level record is owned here until its first reference
-    // takes it; an object read inside a slot is owned by that slot, found by its place.
+    // A reference to an object read before it, which might close a cycle.
+    struct Late {
+        Fixup slot;
+        uint32_t target;
+    };
+
+    // An object of the stream, from its first reference or its record, whichever comes first.
+    // A formatter writes an object after the slots that refer to it: those slots wait here
+    // and are filled when its record is read, so they can never close a cycle. A top-level
+    // record no slot has taken is owned here; an object read inside a slot, or taken by a
+    // waiting slot, is found by its place.
     struct Entry {
         Value owned;
         void* container = nullptr;
         uint32_t slot = 0;
+        uint32_t depth = 0;    // from the root, which is 1; 0 while not reached from it
+        uint32_t waiting = 0;  // the last slot waiting for the object, + 1
+        int32_t id = 0;
         SlotKind where = SlotKind::Member;
         Kind kind = Kind::Null;
+        bool present = false;  // its record has been read
     };
 
     struct Read {
@@ -377,13 +392,129 @@ class Parser {
         }
     }
 
-    uint32_t registerObject(int32_t id, Kind kind, size_t off, uint32_t parent) {
-        if (id == 0) failAt(off, "object id 0");
-        uint32_t index = uint32_t(objects_.size());
-        if (!objectIds_.insert(id, index)) failAt(off, "duplicate object id " + num(id));
-        if (parent != kNoParent && kind != Kind::String) edges_.push_back({parent, index});
-        objects_.emplace_back().kind = kind;
+    // The entry of the object with this id, made when first needed.
+    uint32_t entryOf(int32_t id) {
+        uint32_t index = objectIds_.find(id);
+        if (index != ObjectIds::kNone) return index;
+        index = uint32_t(objects_.size());
+        objectIds_.insert(id, index);
+        objects_.emplace_back().id = id;
         return index;
+    }
+
+    // An object reached from a slot of the parent is at least one level below it.
+    void reach(Entry& e, uint32_t parent) {
+        if (uint32_t d = objects_[parent].depth) e.depth = std::max(e.depth, d + 1);
+    }
+
+    // The object whose record (at off) is being read, held by v. Read inside a slot of
+    // parent, the caller puts v there; at top level the entry (or a waiting slot) takes it.
+    uint32_t registerObject(int32_t id, Kind kind, size_t off, uint32_t parent, Value& v) {
+        if (id == 0) failAt(off, "object id 0");
+        const uint32_t index = entryOf(id);
+        Entry& e = objects_[index];
+        if (e.present) failAt(off, "duplicate object id " + num(id));
+        e.present = true;
+        ++present_;
+        e.kind = kind;
+        if (parent != kNoParent) {
+            reach(e, parent);
+            if (kind != Kind::String) edges_.push_back({parent, index});
+        }
+        if (id == rootId_) e.depth = std::max(e.depth, 1u);
+        // Strings hold nothing, and so are never too deep.
+        if (kind != Kind::String && e.depth > limits_.maxDepth) tooDeep_ = true;
+
+        // The slots that waited for it. One of them takes a top-level record; the others
+        // share it.
+        const bool topLevel = parent == kNoParent;
+        const Fixup* taker = nullptr;
+        for (uint32_t w = e.waiting; w;) {
+            const Fixup& f = fixups_[w - 1];
+            w = f.next;
+            if (kind != Kind::String) edges_.push_back({f.parent, index});
+            if (!fitsSlot(f, e, v)) continue;
+            if (topLevel && !taker) {
+                taker = &f;
+            } else {
+                put(f, v);
+            }
+        }
+        e.waiting = 0;
+        if (taker) {
+            e.container = taker->container;
+            e.slot = taker->slot;
+            e.where = taker->kind;
+            put(*taker, std::move(v));
+        } else if (topLevel) {
+            e.owned = std::move(v);
+        }
+        return index;
+    }
+
+    // A reference to the object with this id, in the given slot of the object `parent`
+    // (already in its container, still null).
+    void reference(void* container, uint32_t slot, SlotKind kind, bool anyType, int32_t id,
+                   size_t off, uint32_t parent) {
+        Fixup f{container, slot, parent, uint32_t(off), 0, kind, anyType};
+        const uint32_t target = entryOf(id);
+        Entry& e = objects_[target];
+        if (!e.present) {
+            f.next = e.waiting;
+            fixups_.push_back(f);
+            e.waiting = uint32_t(fixups_.size());
+            reach(e, parent);
+            return;
+        }
+        // An object read before: a string is shared at once (it holds nothing); any other
+        // waits for the search of the whole graph.
+        if (!fitsSlot(f, e, at(e))) return;
+        if (e.kind == Kind::String) {
+            put(f, at(e));
+        } else {
+            late_.push_back({f, target});
+            edges_.push_back({parent, target});
+        }
+    }
+
+    // Fills a slot.
+    void put(const Fixup& f, Value v) {
+        switch (f.kind) {
+            case SlotKind::Member:
+                static_cast<ClassObject*>(f.container)->values[f.slot] = std::move(v);
+                break;
+            case SlotKind::ObjectItem:
+                static_cast<ObjectArray*>(f.container)->items[f.slot] = std::move(v);
+                break;
+            case SlotKind::StringItem:
+                static_cast<StringArray*>(f.container)->items[f.slot] = v.stringRef();
+                break;
+        }
+    }
+
+    // Whether the object fits the slot that refers to it. The stream's first reference that
+    // does not (or that names no object) is its error, given once the last record is read.
+    bool fitsSlot(const Fixup& f, const Entry& e, const Value& target) {
+        if (f.kind == SlotKind::StringItem) {
+            if (e.kind == Kind::String) return true;
+            badReference(f.offset, mismatch(e, target, stringType_));
+            return false;
+        }
+        // Only a typed slot needs to look at the object itself.
+        if (f.anyType) return true;
+        const TypeInfo& expected =
+            f.kind == SlotKind::Member
+                ? static_cast<ClassObject*>(f.container)->layout->members[f.slot].type
+                : static_cast<ObjectArray*>(f.container)->elementType();
+        if (fits(expected, target)) return true;
+        badReference(f.offset, mismatch(e, target, expected));
+        return false;
+    }
+
+    void badReference(uint32_t offset, std::string message) {
+        if (!badReference_.empty() && badReferenceAt_ <= offset) return;
+        badReference_ = std::move(message);
+        badReferenceAt_ = offset;
     }
 
     void place(const Slot& s, void* container, uint32_t slot, SlotKind where) {
@@ -401,7 +532,8 @@ class Parser {
                 int32_t id = i32();
                 std::string_view t = text();
                 Value v(make<std::string>(t.data(), t.size()));
-                return {std::move(v), registerObject(id, Kind::String, off, parent)};
+                uint32_t index = registerObject(id, Kind::String, off, parent, v);
+                return {std::move(v), index};
             }
             case kClassWithId:
             case kSystemClassWithMembersAndTypes:
@@ -586,7 +718,7 @@ class Parser {
             object->values[q] = defaultFor(layout.members[q].type, 0);
         ClassObject* raw = object.get();
         Value value(std::move(object));
-        uint32_t index = registerObject(id, Kind::Class, off, parent);
+        uint32_t index = registerObject(id, Kind::Class, off, parent, value);
         if (code != kClassWithId) metaIds_.insert(id, metaIndex);
 
         for (uint32_t i = 0; i < meta.recordMembers; ++i) {
@@ -601,8 +733,8 @@ class Parser {
                 place(s, raw, slot, SlotKind::Member);
                 raw->values[slot] = std::move(s.value);
             } else if (s.what == Slot::Reference) {
-                fixups_.push_back({raw, slot, index, s.id, uint32_t(s.offset), 0, SlotKind::Member,
-                                   type.kind == BinaryType::Object});
+                reference(raw, slot, SlotKind::Member, type.kind == BinaryType::Object, s.id,
+                          s.offset, index);
             }
         }
         return {std::move(value), index};
@@ -650,7 +782,9 @@ class Parser {
             }
         }
         p_ += bytes;
-        return {Value(std::move(array)), registerObject(id, Kind::PrimitiveArray, off, parent)};
+        Value value(std::move(array));
+        uint32_t index = registerObject(id, Kind::PrimitiveArray, off, parent, value);
+        return {std::move(value), index};
     }
 
     Read readArray(uint8_t code, size_t off, uint32_t depth, uint32_t parent) {
@@ -702,14 +836,14 @@ class Parser {
         array->items.reserve(std::min<size_t>(n, left()));
         StringArray* raw = array.get();
         Value value(std::move(array));
-        uint32_t index = registerObject(id, Kind::StringArray, off, parent);
+        uint32_t index = registerObject(id, Kind::StringArray, off, parent, value);
         readElements(n, stringType_, depth, index, [&](Slot& s) {
             if (s.what == Slot::Nulls) {
                 raw->items.resize(raw->items.size() + s.count);
             } else if (s.what == Slot::Reference) {
-                fixups_.push_back({raw, uint32_t(raw->items.size()), index, s.id,
-                                   uint32_t(s.offset), 0, SlotKind::StringItem});
                 raw->items.emplace_back();
+                reference(raw, uint32_t(raw->items.size() - 1), SlotKind::StringItem, false, s.id,
+                          s.offset, index);
             } else {
                 place(s, raw, uint32_t(raw->items.size()), SlotKind::StringItem);
                 raw->items.push_back(s.value.stringRef());
@@ -727,7 +861,7 @@ class Parser {
         items.reserve(std::min<size_t>(n, left()));
         ObjectArray* raw = array.get();
         Value value(std::move(array));
-        uint32_t index = registerObject(id, Kind::ObjectArray, off, parent);
+        uint32_t index = registerObject(id, Kind::ObjectArray, off, parent, value);
         const bool untyped = !raw->isTyped();
         while (items.size() < n) {
             // What an item record mostly holds, read without the general slot path.
@@ -750,10 +884,10 @@ class Parser {
                 }
                 int32_t ref = int32_t(loadLe<uint32_t>(p_ + 1));
                 if (code == kMemberReference && ref != 0) {
-                    fixups_.push_back({raw, uint32_t(items.size()), index, ref, uint32_t(offset()),
-                                       0, SlotKind::ObjectItem, true});
-                    p_ += 5;
                     items.emplace_back();
+                    reference(raw, uint32_t(items.size() - 1), SlotKind::ObjectItem, true, ref,
+                              offset(), index);
+                    p_ += 5;
                     continue;
                 }
             }
@@ -763,9 +897,9 @@ class Parser {
                 if (s.count > n - items.size()) overrun(at, s.count, n - uint32_t(items.size()));
                 items.resize(items.size() + s.count);
             } else if (s.what == Slot::Reference) {
-                fixups_.push_back({raw, uint32_t(items.size()), index, s.id, uint32_t(s.offset), 0,
-                                   SlotKind::ObjectItem, untyped});
                 items.emplace_back();
+                reference(raw, uint32_t(items.size() - 1), SlotKind::ObjectItem, untyped, s.id,
+                          s.offset, index);
             } else {
                 place(s, raw, uint32_t(items.size()), SlotKind::ObjectItem);
                 items.push_back(std::move(s.value));
@@ -810,101 +944,57 @@ class Parser {
         return scratch_;
     }
 
-    // Every reference must name an object of the stream that fits its slot.
+    // Every reference must name an object of the stream that fits its slot: the first in the
+    // stream that does not is the error.
     void checkReferences() {
-        for (Fixup& f : fixups_) {
-            f.target = objectIds_.find(f.id);
-            if (f.target == ObjectIds::kNone) {
-                failAt(f.offset,
-                       "reference to object " + num(f.id) + ", which is not in the stream");
+        // Objects waited for in vain; the first of an object's slots is the last of its chain.
+        for (size_t i = 0; present_ < objects_.size() && i < objects_.size(); ++i) {
+            const Entry& e = objects_[i];
+            if (e.present) continue;
+            uint32_t first = e.waiting;
+            while (fixups_[first - 1].next)
+                first = fixups_[first - 1].next;
+            badReference(fixups_[first - 1].offset,
+                         "reference to object " + num(e.id) + ", which is not in the stream");
+        }
+        if (!badReference_.empty()) failAt(badReferenceAt_, badReference_);
+    }
+
+    void placeLateReferences() {
+        for (const Late& l : late_) {
+            Entry& e = objects_[l.target];
+            // A top-level record no slot has taken goes to the first reference.
+            if (e.owned.isNull()) {
+                put(l.slot, at(e));
+                continue;
             }
-            // Only a typed slot needs to look at the object itself.
-            const Entry& e = objects_[f.target];
-            if (f.kind == SlotKind::StringItem) {
-                if (e.kind != Kind::String) mismatch(f, at(e), stringType_);
-            } else if (!f.anyType) {
-                const TypeInfo& expected =
-                    f.kind == SlotKind::Member
-                        ? static_cast<ClassObject*>(f.container)->layout->members[f.slot].type
-                        : static_cast<ObjectArray*>(f.container)->elementType();
-                const Value& target = at(e);
-                if (!fits(expected, target)) mismatch(f, target, expected);
-            }
-            if (e.kind != Kind::String) edges_.push_back({f.parent, f.target});
+            e.container = l.slot.container;
+            e.slot = l.slot.slot;
+            e.where = l.slot.kind;
+            put(l.slot, std::move(e.owned));
         }
     }
 
-    void placeReferences() {
-        for (const Fixup& f : fixups_) {
-            Entry& e = objects_[f.target];
-            // The first reference to a top-level record takes it; later ones share it.
-            Value v = e.owned.isNull() ? Value(at(e)) : std::move(e.owned);
-            if (e.container == nullptr) {
-                e.container = f.container;
-                e.slot = f.slot;
-                e.where = f.kind;
-            }
-            switch (f.kind) {
-                case SlotKind::Member:
-                    static_cast<ClassObject*>(f.container)->values[f.slot] = std::move(v);
-                    break;
-                case SlotKind::ObjectItem:
-                    static_cast<ObjectArray*>(f.container)->items[f.slot] = std::move(v);
-                    break;
-                case SlotKind::StringItem:
-                    static_cast<StringArray*>(f.container)->items[f.slot] = v.stringRef();
-                    break;
-            }
-        }
-    }
-
-    [[noreturn]] void mismatch(const Fixup& f, const Value& target, const TypeInfo& expected) {
-        failAt(f.offset, "reference to object " + num(f.id) + " (" +
-                             std::string(kindName(target.kind())) + ") in a slot of type " +
-                             expected.describe());
+    std::string mismatch(const Entry& e, const Value& target, const TypeInfo& expected) {
+        return "reference to object " + num(e.id) + " (" + std::string(kindName(target.kind())) +
+               ") in a slot of type " + expected.describe();
     }
 
     // Rejects cycles and graphs nested deeper than the limit, from the root down.
     void checkGraph(uint32_t root) {
         size_t n = objects_.size();
         start_.assign(n + 1, 0);
-        bool forward = true;
-        for (const Edge& e : edges_) {
+        for (const Edge& e : edges_)
             ++start_[e.parent + 1];
-            forward = forward && e.child > e.parent;
-        }
         for (size_t i = 0; i < n; ++i)
             start_[i + 1] += start_[i];
         children_.resize(edges_.size());
         std::vector<uint32_t> fill(start_.begin(), start_.end() - 1);
         for (const Edge& e : edges_)
             children_[fill[e.parent]++] = e.child;
-        if (forward) {
-            checkDepthInOrder(root);
-            return;
-        }
         state_.assign(n, 0);
         height_.assign(n, 0);
         visit(root, 1);
-    }
-
-    // Objects are numbered in stream order. When every edge leads to a later object, as a
-    // formatter writes them (an object after the slots that refer to it), the graph has no
-    // cycle, and one pass in that order settles each object's depth before its children's.
-    void checkDepthInOrder(uint32_t root) {
-        depth_.assign(objects_.size(), 0);  // 0: not reached from the root
-        depth_[root] = 1;
-        for (size_t node = root; node < objects_.size(); ++node) {
-            if (!depth_[node]) continue;
-            const uint32_t below = depth_[node] + 1;
-            for (uint32_t i = start_[node]; i < start_[node + 1]; ++i) {
-                if (below > limits_.maxDepth) {
-                    fail("objects nested deeper than " + num(limits_.maxDepth));
-                }
-                uint32_t& d = depth_[children_[i]];
-                d = std::max(d, below);
-            }
-        }
     }
 
     // Returns the height of the node (1 for a leaf). depth is the node's level on this path.
@@ -948,15 +1038,20 @@ class Parser {
     const TypeInfo stringType_ = TypeInfo::string();
     IdMap<int32_t> metaIds_;
     std::deque<ClassMeta> metas_;
-    std::vector<Fixup> fixups_;
-    std::vector<Edge> edges_;
+    int32_t rootId_ = 0;
+    std::vector<Fixup> fixups_;  // the slots that waited for their objects
+    std::vector<Late> late_;
+    std::vector<Edge> edges_;  // for the search of the whole graph, when there are late ones
+    size_t present_ = 0;       // entries whose record has been read
+    bool tooDeep_ = false;
+    std::string badReference_;
+    uint32_t badReferenceAt_ = 0;
     size_t entries_ = 0;
 
     std::vector<uint32_t> start_;
     std::vector<uint32_t> children_;
     std::vector<uint8_t> state_;
     std::vector<uint8_t> height_;
-    std::vector<uint32_t> depth_;
 };
 
 }  // namespace

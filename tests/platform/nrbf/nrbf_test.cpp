@@ -359,6 +359,50 @@ TEST(NrbfMalformed, RefusedWithTheirReason) {
     }
 }
 
+TEST(NrbfReferences, AnObjectIsOneObjectWhereverItIsWrittenAndNamed) {
+    struct Case {
+        const char* what;
+        Stream stream;
+    };
+    // Each root is an array of three slots, all holding array 2 (empty).
+    Stream before, inlined, after;
+    before.header().objectArray(2, 0).objectArray(1, 3).ref(2).ref(2).ref(2).end();
+    inlined.header().objectArray(1, 3).ref(2).objectArray(2, 0).ref(2).end();
+    after.header().objectArray(1, 3).ref(2).ref(2).ref(2).objectArray(2, 0).end();
+    for (const Case& c :
+         {Case{"written before the root", before}, Case{"written inside the root", inlined},
+          Case{"written after the root", after}}) {
+        SCOPED_TRACE(c.what);
+        ReadResult r = read(c.stream.b);
+        ASSERT_TRUE(r.ok()) << r.error;
+        const auto& items = r.root.objectArray()->items;
+        ASSERT_EQ(items.size(), 3u);
+        ASSERT_NE(items[0].objectArray(), nullptr);
+        EXPECT_EQ(items[1].identity(), items[0].identity());
+        EXPECT_EQ(items[2].identity(), items[0].identity());
+        EXPECT_EQ(items[0].useCount(), 3);
+    }
+}
+
+TEST(NrbfReferences, TheFirstBadReferenceInTheStreamIsTheError) {
+    // A string array naming object 5 (never written), then object 2 (an int array).
+    Stream dangling;
+    dangling.header().u8(17).i32(1).i32(2).ref(5).ref(2);
+    dangling.u8(15).i32(2).i32(0).u8(8).end();
+    EXPECT_NE(read(dangling.b).error.find("reference to object 5, which is not in the stream"),
+              std::string::npos);
+    // The same two slots the other way round.
+    Stream mismatch;
+    mismatch.header().u8(17).i32(1).i32(2).ref(2).ref(5);
+    mismatch.u8(15).i32(2).i32(0).u8(8).end();
+    EXPECT_NE(read(mismatch.b).error.find("reference to object 2 (primitive array)"),
+              std::string::npos);
+    // A truncated stream is that, whatever its references.
+    Stream truncated;
+    truncated.header().u8(17).i32(1).i32(2).ref(2).ref(5).u8(15).i32(2);
+    EXPECT_NE(read(truncated.b).error.find("truncated"), std::string::npos);
+}
+
 // A class record whose members are not the schema's, written by our own writer.
 TEST(NrbfSchema, RefusesMembersInAnotherOrderExtraOrRetyped) {
     const auto& l = layouts();
