@@ -131,7 +131,7 @@ class Parser {
         // Objects and references each take five bytes or more; reserve for a typical mix.
         objects_.reserve(left() / 16);
         fixups_.reserve(left() / 16);
-        edges_.reserve(left() / 16);
+        edges_.reserve(left() / 256);
 
         for (;;) {
             size_t off = offset();
@@ -172,6 +172,7 @@ class Parser {
         uint32_t parent;    // object index of the container
         uint32_t offset;    // of the reference, for messages (files are far below 4 GiB)
         uint32_t next = 0;  // the slot that waited for the same object before this one, + 1
+        uint32_t target = kNoParent;  // the object, once it came (and holds anything)
         SlotKind kind;
         bool anyType;  // an Object slot: whatever it names fits
     };
@@ -430,9 +431,9 @@ class Parser {
         const bool topLevel = parent == kNoParent;
         const Fixup* taker = nullptr;
         for (uint32_t w = e.waiting; w;) {
-            const Fixup& f = fixups_[w - 1];
+            Fixup& f = fixups_[w - 1];
             w = f.next;
-            if (kind != Kind::String) edges_.push_back({f.parent, index});
+            if (kind != Kind::String) f.target = index;
             if (!fitsSlot(f, e, v)) continue;
             if (topLevel && !taker) {
                 taker = &f;
@@ -456,7 +457,7 @@ class Parser {
     // (already in its container, still null).
     void reference(void* container, uint32_t slot, SlotKind kind, bool anyType, int32_t id,
                    size_t off, uint32_t parent) {
-        Fixup f{container, slot, parent, uint32_t(off), 0, kind, anyType};
+        Fixup f{container, slot, parent, uint32_t(off), 0, kNoParent, kind, anyType};
         const uint32_t target = entryOf(id);
         Entry& e = objects_[target];
         if (!e.present) {
@@ -982,6 +983,11 @@ class Parser {
 
     // Rejects cycles and graphs nested deeper than the limit, from the root down.
     void checkGraph(uint32_t root) {
+        // The links of the graph: objects read inside a slot and references back (edges_),
+        // and the slots that waited for their objects.
+        for (const Fixup& f : fixups_) {
+            if (f.target != kNoParent) edges_.push_back({f.parent, f.target});
+        }
         size_t n = objects_.size();
         start_.assign(n + 1, 0);
         for (const Edge& e : edges_)
@@ -1041,8 +1047,10 @@ class Parser {
     int32_t rootId_ = 0;
     std::vector<Fixup> fixups_;  // the slots that waited for their objects
     std::vector<Late> late_;
-    std::vector<Edge> edges_;  // for the search of the whole graph, when there are late ones
-    size_t present_ = 0;       // entries whose record has been read
+    // Objects read inside a slot of another, and references back: with the slots that waited,
+    // the links of the graph, searched when there are references back.
+    std::vector<Edge> edges_;
+    size_t present_ = 0;  // entries whose record has been read
     bool tooDeep_ = false;
     std::string badReference_;
     uint32_t badReferenceAt_ = 0;
