@@ -1,7 +1,8 @@
 // A busy server's world save through the game's save code: 1,000 player profiles of 30 item
 // records each (27 carried, 3 worn; a record is definition id, instance id, the ammunition as
-// an int array on every third record or null, null). Encoding is records -> value tree ->
-// bytes, decoding bytes -> tree -> records; the durable write to disk is measured apart.
+// an int array on every third record or null, null). Encoding is records -> bytes (the
+// encoder writes the records' graph directly), decoding bytes -> value tree -> records, shown
+// whole and in its two halves; the durable write to disk is measured apart.
 
 #include <benchmark/benchmark.h>
 
@@ -89,6 +90,45 @@ void BM_SaveDecodeWorld(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(e.bytes.size()));
 }
 BENCHMARK(BM_SaveDecodeWorld)->Unit(benchmark::kMillisecond);
+
+// The first half of decoding: the bytes to a value tree (freed outside the timed part).
+void BM_SaveReadWorldTree(benchmark::State& state) {
+    Encoded e = encodeRecord(*theWorld());
+    for (auto _ : state) {
+        plat::nrbf::ReadResult r = SaveFormat::get().read(e.bytes);
+        if (!r.ok()) state.SkipWithError(r.error.c_str());
+        benchmark::DoNotOptimize(r.root.identity());
+        state.PauseTiming();
+        r = plat::nrbf::ReadResult();
+        state.ResumeTiming();
+    }
+    state.counters["file_bytes"] = double(e.bytes.size());
+}
+BENCHMARK(BM_SaveReadWorldTree)->Unit(benchmark::kMillisecond);
+
+// The second half: a value tree (read outside the timed part) to records, as decodeRecord does
+// it; the records are freed outside, the tree inside.
+void BM_SaveTreeToRecords(benchmark::State& state) {
+    Encoded e = encodeRecord(*theWorld());
+    for (auto _ : state) {
+        state.PauseTiming();
+        plat::nrbf::ReadResult r = SaveFormat::get().read(e.bytes);
+        state.ResumeTiming();
+        std::shared_ptr<SaveData> world;
+        {
+            GraphReader in;
+            in.takeArrays();
+            world = SaveData::fromGraph(r.root, in);
+            r = plat::nrbf::ReadResult();
+        }
+        if (world->AllPlayerData.Count() != 1000) state.SkipWithError("profiles lost");
+        benchmark::DoNotOptimize(world.get());
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SaveTreeToRecords)->Unit(benchmark::kMillisecond);
 
 // A device with a data folder of its own under the temporary directory.
 class TempDevice {

@@ -71,9 +71,10 @@ class SaveFormat {
     SaveFormat();
 };
 
-// Builds the tree of one file. Equal strings become one string object (the same item
-// definition is one catalogue entry, however many records name it), and an array that the
-// records share stays one array.
+// Builds the value tree of one file, for a record that has no encoder yet and to check the
+// encoder against. Equal strings become one string object (the same item definition is one
+// catalogue entry, however many records name it), and an array that the records share stays
+// one array.
 class GraphWriter {
   public:
     explicit GraphWriter(const SaveFormat& format = SaveFormat::get()) : format_(format) {}
@@ -111,7 +112,7 @@ class GraphWriter {
 // GraphWriter's tree of the same records gives, refused for the same reasons. Objects met in a
 // slot get their id there and are written after those met before them, as the tree writer
 // does; equal strings are one string object, and an array or record that the records share is
-// written once.
+// written once. The records are read in place: they must not change until finish().
 class GraphEncoder {
   public:
     GraphEncoder(std::vector<uint8_t>& out, const SaveFormat& format = SaveFormat::get());

@@ -434,6 +434,15 @@ TEST(SaveEncoder, WritesTheBytesOfTheRecordsTreeOrRefusesAsItDoes) {
              w.AllPlayerData.Add(p);
              w.AllPlayerData.Add(busyProfile("item.jacket"));
          }},
+        {"runs of nulls longer than a byte counts",
+         [](SaveData& w) {
+             for (int i = 0; i < 300; ++i)
+                 w.AllPlayerData.Add(nullptr);
+             auto p = busyProfile("after the nulls");
+             p->inventory = std::make_shared<plat::ValueArray>(256);
+             p->inventory->push_back(plat::Value(1));
+             w.AllPlayerData.Add(p);
+         }},
         {"one profile twice, one array in several places, one int array in two",
          [](SaveData& w) {
              auto p = busyProfile("twice");
