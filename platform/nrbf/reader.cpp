@@ -467,15 +467,15 @@ class Parser {
             reach(e, parent);
             return;
         }
-        // An object read before: a string is shared at once (it holds nothing); any other
-        // waits for the search of the whole graph.
-        if (!fitsSlot(f, e, at(e))) return;
+        // An object read before. A string (which holds nothing) is shared at once. Any other
+        // waits for the search of the whole graph, and is only looked at then: it may still be
+        // being read, inside a slot that does not hold it yet.
         if (e.kind == Kind::String) {
-            put(f, at(e));
-        } else {
-            late_.push_back({f, target});
-            edges_.push_back({parent, target});
+            if (fitsSlot(f, e, at(e))) put(f, at(e));
+            return;
         }
+        late_.push_back({f, target});
+        edges_.push_back({parent, target});
     }
 
     // Fills a slot.
@@ -958,6 +958,8 @@ class Parser {
             badReference(fixups_[first - 1].offset,
                          "reference to object " + num(e.id) + ", which is not in the stream");
         }
+        for (const Late& l : late_)
+            fitsSlot(l.slot, objects_[l.target], at(objects_[l.target]));
         if (!badReference_.empty()) failAt(badReferenceAt_, badReference_);
     }
 

@@ -330,6 +330,8 @@ TEST(NrbfMalformed, RefusedWithTheirReason) {
         {"cycle", Stream().header().objectArray(1, 1).ref(2).objectArray(2, 1).ref(1).end(),
          "cycle"},
         {"self reference", Stream().header().objectArray(1, 1).ref(1).end(), "cycle"},
+        {"self reference inside a slot",
+         Stream().header().objectArray(1, 1).objectArray(2, 1).ref(2).end(), "cycle"},
         {"null run overruns", Stream().header().objectArray(1, 2).u8(13).u8(3).end(),
          "run of 3 nulls overruns"},
         {"empty null run", Stream().header().objectArray(1, 2).u8(13).u8(0).end(),
@@ -548,7 +550,9 @@ TEST(NrbfLimits, DepthIsTheLongestPathFromTheRoot) {
 // refused graph kept itself alive.
 TEST(NrbfFuzzFindings, CycleIsRefusedWithoutLeaking) {
     Bytes cyclic = Stream().header().objectArray(1, 1).ref(2).objectArray(2, 1).ref(1).end().b;
-    for (const Bytes& bytes : {fileBytes("fuzz/cycle-leak.dat"), cyclic}) {
+    // An array read inside a slot names itself before the slot holds it.
+    Bytes inside = Stream().header().objectArray(1, 1).objectArray(2, 1).ref(2).end().b;
+    for (const Bytes& bytes : {fileBytes("fuzz/cycle-leak.dat"), cyclic, inside}) {
         long before = nrbf_test::liveAllocations();
         {
             ReadResult r = read(bytes);
