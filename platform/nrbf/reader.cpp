@@ -478,14 +478,15 @@ class Parser {
         edges_.push_back({parent, target});
     }
 
-    // Fills a slot.
-    void put(const Fixup& f, Value v) {
+    // Fills a slot with a copy of v, or with v itself when moved.
+    template <class V>
+    void put(const Fixup& f, V&& v) {
         switch (f.kind) {
             case SlotKind::Member:
-                static_cast<ClassObject*>(f.container)->values[f.slot] = std::move(v);
+                static_cast<ClassObject*>(f.container)->values[f.slot] = std::forward<V>(v);
                 break;
             case SlotKind::ObjectItem:
-                static_cast<ObjectArray*>(f.container)->items[f.slot] = std::move(v);
+                static_cast<ObjectArray*>(f.container)->items[f.slot] = std::forward<V>(v);
                 break;
             case SlotKind::StringItem:
                 static_cast<StringArray*>(f.container)->items[f.slot] = v.stringRef();
