@@ -49,7 +49,8 @@ class WriteError : public std::runtime_error {
 // (boolean, int32, single, primitive) and the others as one slot each; an object or string
 // array's elements as slots, nulls as runs. A slot is null(), nulls(n) in an array, a reference
 // to an object written elsewhere, an inline string, an inline struct (classRecord with a
-// negative id, then its members) or an inline boxed primitive. Errors throw WriteError.
+// negative id, then its members) or an inline boxed primitive. Errors throw WriteError. The
+// layouts given must stay alive until the stream ends (the writer knows them by address).
 class RecordWriter {
   public:
     // Replaces out's contents but reuses its capacity. After an error out holds a partial
