@@ -53,7 +53,9 @@ TEST_F(BodyWiring, HardLandingsHurtTheBodyThroughItsDamageWithArmourIgnored) {
         }
         int expected = c.hurt ? 100 - FirstPersonController::FallDamage(c.height - lowest) : 100;
         EXPECT_EQ(p->health, expected) << c.height;
-        if (c.hurt) EXPECT_LT(p->health, 100 - 20);
+        if (c.hurt) {
+            EXPECT_LT(p->health, 100 - 20);
+        }
         fx.engine().destroy(&p->gameObject());
         fx.step();
     }
