@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "game/save/CurrentRecord.h"
@@ -30,4 +31,15 @@ class SaveData {
     // Profiles that are null or malformed (as a profile from outside would be) are dropped with
     // a warning; a root of another class throws.
     static std::shared_ptr<SaveData> fromGraph(const plat::nrbf::Value& root, GraphReader& in);
+
+    // A world file read straight into its records, with no value tree in between: a busy
+    // server's world is read at every start of its host, and the tree costs more than the
+    // records themselves. It takes only the record shapes writers give (objects after the
+    // slots that name them, strings inline where first met, structs inline, arrays as records
+    // of their own). For anything else, and for anything the general reader would refuse or
+    // warn about, it gives nullptr and decodeRecord reads the file the general way, which
+    // then gives the error or the warnings; every file it takes reads to exactly the records
+    // the general way gives.
+    static std::shared_ptr<SaveData> decodeDirect(std::span<const uint8_t> bytes,
+                                                  const SaveFormat& format);
 };

@@ -286,11 +286,16 @@ Encoded encodeRecord(const Record& record, const SaveFormat& format = SaveFormat
 }
 
 // Record: `static std::shared_ptr<Record> fromGraph(const plat::nrbf::Value&, GraphReader&)`,
-// which refuses a root of another class.
+// which refuses a root of another class; and optionally `decodeDirect(bytes, format)`, tried
+// first, which gives nullptr for whatever it leaves to fromGraph.
 template <class Record>
 Decoded<Record> decodeRecord(std::span<const uint8_t> bytes,
                              const SaveFormat& format = SaveFormat::get()) {
     Decoded<Record> result;
+    if constexpr (requires { Record::decodeDirect(bytes, format); }) {
+        result.record = Record::decodeDirect(bytes, format);
+        if (result.record) return result;
+    }
     plat::nrbf::ReadResult r = format.read(bytes);
     if (!r.ok()) {
         result.error = std::move(r.error);

@@ -4,7 +4,7 @@
 #include <deque>
 #include <new>
 
-#include "platform/nrbf/arena.h"
+#include "platform/core/shared_arena.h"
 #include "platform/nrbf/id_map.h"
 #include "platform/nrbf/wire.h"
 
@@ -104,7 +104,7 @@ class Parser {
   public:
     Parser(std::span<const uint8_t> bytes, const ReadOptions& options,
            std::vector<std::string>& warnings)
-        : hold_{Arena::create(bytes.size() * 8)},
+        : hold_{SharedArena::create(bytes.size() * 8)},
           begin_(bytes.data()),
           p_(bytes.data()),
           end_(bytes.data() + bytes.size()),
@@ -232,7 +232,8 @@ class Parser {
 
     template <class T, class... Args>
     std::shared_ptr<T> make(Args&&... args) {
-        return std::allocate_shared<T>(ArenaAllocator<T>(hold_.arena), std::forward<Args>(args)...);
+        return std::allocate_shared<T>(SharedArenaAllocator<T>(hold_.arena),
+                                       std::forward<Args>(args)...);
     }
 
     [[noreturn]] void fail(std::string message) const {
@@ -1029,7 +1030,7 @@ class Parser {
 
     // The objects' memory; settled when the parser is gone (first member: destroyed last).
     struct ArenaHold {
-        Arena* arena;
+        SharedArena* arena;
         ~ArenaHold() { arena->finishReading(); }
     } hold_;
     const uint8_t* begin_;

@@ -1,10 +1,11 @@
 #pragma once
-// The memory of the objects one read makes. A world save is tens of thousands of small
-// objects (item records above all); taking them from a few large blocks instead of one
-// allocation each makes reading several times cheaper. The blocks are freed when the last
-// object is: every object gives its memory back by counting down, and the arena deletes
-// itself at zero. Counting up is done by the reading thread alone, and only settled into
-// the shared count when the read ends.
+// The memory of the shared objects one read of a file makes. A world save is tens of
+// thousands of small objects (item records above all); taking them from a few large blocks
+// instead of one allocation each makes reading several times cheaper. The blocks are freed
+// when the last object is: every object gives its memory back by counting down, and the
+// arena deletes itself at zero. So one object kept keeps all the blocks: use it for objects
+// that live and die together. Counting up is done by the reading thread alone, and only
+// settled into the shared count when the read ends.
 
 #include <algorithm>
 #include <atomic>
@@ -14,16 +15,16 @@
 #include <new>
 #include <vector>
 
-namespace plat::nrbf::detail {
+namespace plat {
 
-class Arena {
+class SharedArena {
   public:
     // While the read runs, the count holds this bias, so that objects dropped during the
     // read (or the whole graph, on an error) never bring it to zero early.
     static constexpr int64_t kReading = int64_t(1) << 62;
 
     // sizeHint: about what the objects will take; a small file gets a small first block.
-    static Arena* create(size_t sizeHint) { return new Arena(sizeHint); }
+    static SharedArena* create(size_t sizeHint) { return new SharedArena(sizeHint); }
 
     void* allocate(size_t size) {
         size = (size + kAlign - 1) & ~(kAlign - 1);
@@ -49,7 +50,8 @@ class Arena {
     static constexpr size_t kAlign = alignof(std::max_align_t);
     static constexpr size_t kBlock = 64 << 10;
 
-    explicit Arena(size_t sizeHint) : firstBlock_(std::clamp<size_t>(sizeHint, 1 << 10, kBlock)) {}
+    explicit SharedArena(size_t sizeHint)
+        : firstBlock_(std::clamp<size_t>(sizeHint, 1 << 10, kBlock)) {}
 
     void newBlock(size_t size) {
         size_t block = blocks_.empty() ? firstBlock_ : kBlock;
@@ -69,22 +71,22 @@ class Arena {
 
 // For std::allocate_shared: each object and its control block come from the arena.
 template <class T>
-struct ArenaAllocator {
+struct SharedArenaAllocator {
     using value_type = T;
 
-    explicit ArenaAllocator(Arena* a) : arena(a) {}
+    explicit SharedArenaAllocator(SharedArena* a) : arena(a) {}
     template <class U>
-    ArenaAllocator(const ArenaAllocator<U>& o) : arena(o.arena) {}
+    SharedArenaAllocator(const SharedArenaAllocator<U>& o) : arena(o.arena) {}
 
     T* allocate(size_t n) { return static_cast<T*>(arena->allocate(n * sizeof(T))); }
     void deallocate(T*, size_t) { arena->release(); }
 
     template <class U>
-    bool operator==(const ArenaAllocator<U>& o) const {
+    bool operator==(const SharedArenaAllocator<U>& o) const {
         return arena == o.arena;
     }
 
-    Arena* arena;
+    SharedArena* arena;
 };
 
-}  // namespace plat::nrbf::detail
+}  // namespace plat
