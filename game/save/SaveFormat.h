@@ -285,17 +285,13 @@ Encoded encodeRecord(const Record& record, const SaveFormat& format = SaveFormat
     return result;
 }
 
-// Record: `static std::shared_ptr<Record> fromGraph(const plat::nrbf::Value&, GraphReader&)`,
-// which refuses a root of another class; and optionally `decodeDirect(bytes, format)`, tried
-// first, which gives nullptr for whatever it leaves to fromGraph.
+// The general way: the bytes to a value tree, the tree to the record. Record:
+// `static std::shared_ptr<Record> fromGraph(const plat::nrbf::Value&, GraphReader&)`, which
+// refuses a root of another class.
 template <class Record>
-Decoded<Record> decodeRecord(std::span<const uint8_t> bytes,
-                             const SaveFormat& format = SaveFormat::get()) {
+Decoded<Record> decodeGraph(std::span<const uint8_t> bytes,
+                            const SaveFormat& format = SaveFormat::get()) {
     Decoded<Record> result;
-    if constexpr (requires { Record::decodeDirect(bytes, format); }) {
-        result.record = Record::decodeDirect(bytes, format);
-        if (result.record) return result;
-    }
     plat::nrbf::ReadResult r = format.read(bytes);
     if (!r.ok()) {
         result.error = std::move(r.error);
@@ -315,4 +311,18 @@ Decoded<Record> decodeRecord(std::span<const uint8_t> bytes,
     }
     if (!result.ok()) result.record.reset();
     return result;
+}
+
+// One record from the bytes of its file: straight into the record where the record has a
+// `static std::shared_ptr<Record> decodeDirect(bytes, format)` that takes the file (it gives
+// nullptr for whatever it leaves to the general way), else the general way.
+template <class Record>
+Decoded<Record> decodeRecord(std::span<const uint8_t> bytes,
+                             const SaveFormat& format = SaveFormat::get()) {
+    if constexpr (requires { Record::decodeDirect(bytes, format); }) {
+        Decoded<Record> result;
+        result.record = Record::decodeDirect(bytes, format);
+        if (result.record) return result;
+    }
+    return decodeGraph<Record>(bytes, format);
 }
