@@ -41,25 +41,46 @@ enum class Want : uint8_t {
     StringItem,  // an element of a string array
 };
 
-struct Waiter {
-    Want want;
-    uint32_t depth;  // of the object waited for (item arrays only)
-    uint32_t next;   // the waiter before it for the same object, + 1
-    void* slot;
+// A slot waiting for an object, or (in an entry, once a string or int array is read) the slot
+// that holds it, from which the slots that name it later take it.
+struct Link {
+    void* slot = nullptr;
+    uint32_t more = 0;  // the next slot waiting for the same object: its index in more_, + 1
+    Want want = Want::List;
+    uint8_t depth = 0;  // of the object waited for (item arrays only)
+    uint8_t state = 0;  // in an entry: kUnknown, kWaited, kRead or kLeaf
 };
 
-// An object of the stream by id.
-struct Entry {
-    uint32_t waiting = 0;  // the last waiter, + 1
-    uint32_t leaf = 0;     // a string or int array read: its index in leaves_, + 1
-    bool present = false;
+// The states of an object of the stream by id.
+enum : uint8_t {
+    kUnknown,  // neither named nor read yet
+    kWaited,   // named by slots, not read yet
+    kRead,     // read; nothing may name it again
+    kLeaf,     // a string or int array read, which may be named any number of times
 };
 
-// A string or an int array, which hold nothing and so may be named any number of times.
-struct Leaf {
+// A string or int array for a slot to take.
+struct Source {
     std::string_view text;
-    std::shared_ptr<plat::IntArray> ints;  // null for a string
-    plat::Value value;                     // the string as an element, once needed
+    std::shared_ptr<plat::IntArray> ints;
+    bool isText = true;
+    // An element already holding it: one string of the file stays one text however many
+    // records name it.
+    const plat::Value* value = nullptr;
+
+    static Source ofText(std::string_view text, const plat::Value* value = nullptr) {
+        Source s;
+        s.text = text;
+        s.value = value;
+        return s;
+    }
+    static Source ofInts(std::shared_ptr<plat::IntArray> ints, const plat::Value* value = nullptr) {
+        Source s;
+        s.ints = std::move(ints);
+        s.isText = false;
+        s.value = value;
+        return s;
+    }
 };
 
 struct ListState {
@@ -88,14 +109,12 @@ class WorldDecoder {
         if (i32() != 1 || i32() != 0 || rootId == 0) throw Decline{};
         // About what a world's objects and references take: a few reallocations at most.
         positive_.resize(std::min(maxId_ + 1, size_t(end_ - p_) / 24 + 16));
-        waiters_.reserve(size_t(end_ - p_) / 32);
-        leaves_.reserve(size_t(end_ - p_) / 128);
 
         // The root comes first: the world itself.
         uint8_t code = skipLibraries();
         const int32_t id = i32();
         if (id != rootId || classOf(code, id) != Cls::SaveData) throw Decline{};
-        present(id);
+        readOnce(id);
         auto save = std::make_shared<SaveData>();
         ListState list;
         readSaveData(*save, list);
@@ -276,128 +295,157 @@ class WorldDecoder {
 
     // ---- objects by id ----
 
-    Entry& entry(int32_t id) {
+    Link& entry(int32_t id) {
         if (id == 0) throw Decline{};
         const uint64_t key = id > 0 ? uint64_t(id) : uint64_t(-int64_t(id));
         // A writer numbers objects from 1 up, so ids stay below the file's size.
         if (key > maxId_) throw Decline{};
-        std::vector<Entry>& table = id > 0 ? positive_ : negative_;
+        std::vector<Link>& table = id > 0 ? positive_ : negative_;
         if (key >= table.size()) {
             table.resize(std::min<size_t>(maxId_ + 1, std::max<size_t>(key + 1, table.size() * 2)));
         }
         return table[key];
     }
 
-    // The object whose record is being read; the slots that wait for it are its caller's.
-    Entry& present(int32_t id) {
-        Entry& e = entry(id);
-        if (e.present) throw Decline{};
-        e.present = true;
-        return e;
+    // An object read where no slot may have waited for it (the root, a struct).
+    void readOnce(int32_t id) {
+        Link& e = entry(id);
+        if (e.state != kUnknown) throw Decline{};
+        e.state = kRead;
     }
 
     // A reference to the object with this id, from a slot that takes `want`.
     void refer(int32_t id, Want want, void* slot, uint32_t depth) {
-        Entry& e = entry(id);
-        if (e.present) {
-            // Only what holds nothing may be named again: nothing named twice can then close
-            // a cycle or be read in two places.
-            if (!e.leaf) throw Decline{};
-            fill(leaves_[e.leaf - 1], want, slot);
-            return;
+        Link& e = entry(id);
+        switch (e.state) {
+            case kUnknown:
+                e = Link{slot, 0, want, uint8_t(depth), kWaited};
+                ++open_;
+                return;
+            case kWaited:
+                more_.push_back(Link{slot, e.more, want, uint8_t(depth), 0});
+                e.more = uint32_t(more_.size());
+                ++open_;
+                return;
+            case kLeaf: {
+                Source source = sourceOf(e);
+                fill(source, want, slot);
+                // Elements that name it later share this one's value.
+                if (want == Want::Element && e.want != Want::Element) {
+                    e.slot = slot;
+                    e.want = Want::Element;
+                }
+                return;
+            }
+            default:
+                // Only what holds nothing may be named again: nothing named twice can then
+                // close a cycle or be read in two places.
+                throw Decline{};
         }
-        waiters_.push_back({want, depth, e.waiting, slot});
-        e.waiting = uint32_t(waiters_.size());
-        ++open_;
     }
 
     // The one slot that waited for an object that only one slot may hold.
-    Waiter only(Entry& e) {
-        if (!e.waiting) throw Decline{};  // named by nothing
-        Waiter w = waiters_[e.waiting - 1];
-        if (w.next) throw Decline{};
-        e.waiting = 0;
+    Link take(int32_t id) {
+        Link& e = entry(id);
+        if (e.state != kWaited || e.more) throw Decline{};
+        const Link w = e;
+        e.state = kRead;
         --open_;
         return w;
     }
 
-    // A string or int array just read: every slot that waited for it takes it.
-    void arrived(Entry& e, Leaf leaf) {
-        leaves_.push_back(std::move(leaf));
-        e.leaf = uint32_t(leaves_.size());
-        for (uint32_t w = e.waiting; w;) {
-            const Waiter waiter = waiters_[w - 1];
-            w = waiter.next;
-            --open_;
-            fill(leaves_[e.leaf - 1], waiter.want, waiter.slot);
+    // A string or int array read, at the top level or inline in `home` (which holds it
+    // already): every slot that waited for it takes it.
+    void arrived(int32_t id, Source source, void* home, Want homeWant) {
+        Link& e = entry(id);
+        if (e.state == kRead || e.state == kLeaf || (!home && e.state != kWaited)) {
+            throw Decline{};  // read twice, or named by nothing
         }
-        e.waiting = 0;
+        if (home && homeWant == Want::Element) source.value = static_cast<plat::Value*>(home);
+        if (e.state == kWaited) {
+            for (Link w = e;;) {
+                fill(source, w.want, w.slot);
+                --open_;
+                if (!home) {
+                    home = w.slot;
+                    homeWant = w.want;
+                }
+                if (!w.more) break;
+                w = more_[w.more - 1];
+            }
+        }
+        e = Link{home, 0, homeWant, 0, kLeaf};
     }
 
-    void fill(Leaf& leaf, Want want, void* slot) {
-        const bool text = !leaf.ints;
+    // The string or int array that the slot holds.
+    static Source sourceOf(const Link& home) {
+        switch (home.want) {
+            case Want::Text:
+                return Source::ofText(**static_cast<const std::optional<std::string>*>(home.slot));
+            case Want::StringItem:
+                return Source::ofText(*static_cast<const std::string*>(home.slot));
+            case Want::Ints:
+                return Source::ofInts(
+                    *static_cast<const std::shared_ptr<plat::IntArray>*>(home.slot));
+            default: {
+                const auto* v = static_cast<const plat::Value*>(home.slot);
+                if (const std::string* s = v->asString()) return Source::ofText(*s, v);
+                return Source::ofInts(v->asIntArray(), v);
+            }
+        }
+    }
+
+    void fill(Source& source, Want want, void* slot) {
         switch (want) {
             case Want::Text:
-                if (!text) throw Decline{};
-                *static_cast<std::optional<std::string>*>(slot) = copy(leaf.text);
+                if (!source.isText) throw Decline{};
+                *static_cast<std::optional<std::string>*>(slot) = copy(source.text);
                 return;
             case Want::StringItem:
-                if (!text) throw Decline{};
-                *static_cast<std::string*>(slot) = copy(leaf.text);
+                if (!source.isText) throw Decline{};
+                *static_cast<std::string*>(slot) = copy(source.text);
                 return;
             case Want::Ints:
-                if (text) throw Decline{};
-                *static_cast<std::shared_ptr<plat::IntArray>*>(slot) = leaf.ints;
+                if (source.isText) throw Decline{};
+                *static_cast<std::shared_ptr<plat::IntArray>*>(slot) = source.ints;
                 return;
-            case Want::Element:
-                if (text) {
-                    // One string of the file stays one text however many records name it.
-                    if (leaf.value.isNull()) {
-                        leaf.value = plat::Value(copy(leaf.text));
-                    } else {
-                        count(leaf.text.size());
-                    }
-                    *static_cast<plat::Value*>(slot) = leaf.value;
+            case Want::Element: {
+                auto* v = static_cast<plat::Value*>(slot);
+                if (source.value) {
+                    if (source.isText) count(source.text.size());
+                    *v = *source.value;
                 } else {
-                    *static_cast<plat::Value*>(slot) = plat::Value(leaf.ints);
+                    *v = source.isText ? plat::Value(copy(source.text)) : plat::Value(source.ints);
+                    source.value = v;
                 }
                 return;
+            }
             default:
                 throw Decline{};
         }
     }
 
-    // A string record inside a slot (its kind byte read).
-    Leaf& inlineString() {
+    // A string record inside a slot (its kind byte read): its id and text.
+    std::pair<int32_t, std::string_view> inlineString() {
         const int32_t id = i32();
-        const std::string_view text = content();
-        Entry& e = present(id);
-        arrived(e, Leaf{text, nullptr, {}});
-        return leaves_[e.leaf - 1];
+        return {id, content()};
     }
 
     // ---- records at the top level ----
 
     void topLevel(uint8_t code) {
         const int32_t id = i32();
-        Entry& e = present(id);
         switch (code) {
-            case kBinaryObjectString: {
-                const std::string_view text = content();
-                if (!e.waiting) throw Decline{};
-                arrived(e, Leaf{text, nullptr, {}});
+            case kBinaryObjectString:
+                arrived(id, Source::ofText(content()), nullptr, Want::Text);
                 return;
-            }
-            case kArraySinglePrimitive: {
-                auto ints = readInts();
-                if (!e.waiting) throw Decline{};
-                arrived(e, Leaf{{}, std::move(ints), {}});
+            case kArraySinglePrimitive:
+                arrived(id, Source::ofInts(readInts()), nullptr, Want::Ints);
                 return;
-            }
             default:
                 break;
         }
-        const Waiter w = only(e);
+        const Link w = take(id);
         switch (w.want) {
             case Want::List:
                 if (classOf(code, id) != Cls::List) throw Decline{};
@@ -547,9 +595,12 @@ class WorldDecoder {
             case kObjectNull:
                 out.reset();
                 return;
-            case kBinaryObjectString:
-                out = copy(inlineString().text);
+            case kBinaryObjectString: {
+                const auto [id, text] = inlineString();
+                out = copy(text);
+                arrived(id, Source::ofText(text), &out, Want::Text);
                 return;
+            }
             case kMemberReference:
                 refer(i32(), Want::Text, &out, 0);
                 return;
@@ -562,7 +613,7 @@ class WorldDecoder {
         const uint8_t code = skipLibraries();
         const int32_t id = i32();
         if (classOf(code, id) != Cls::Vector3) throw Decline{};
-        if (present(id).waiting) throw Decline{};
+        readOnce(id);
         const float x = single();
         const float y = single();
         return {x, y, single()};
@@ -602,9 +653,12 @@ class WorldDecoder {
         auto strings = make<plat::StringArray>(n);
         for (std::string& s : *strings) {
             switch (skipLibraries()) {
-                case kBinaryObjectString:
-                    s = copy(inlineString().text);
+                case kBinaryObjectString: {
+                    const auto [id, text] = inlineString();
+                    s = copy(text);
+                    arrived(id, Source::ofText(text), &s, Want::StringItem);
                     break;
+                }
                 case kMemberReference:
                     refer(i32(), Want::StringItem, &s, 0);
                     break;
@@ -637,6 +691,11 @@ class WorldDecoder {
                     ++p_;
                     continue;
                 }
+                if (code == kObjectNullMultiple256 && p_[1] != 0 && p_[1] <= n - items.size()) {
+                    items.resize(items.size() + p_[1]);
+                    p_ += 2;
+                    continue;
+                }
                 if (code == kMemberReference) {
                     const int32_t id = int32_t(loadLe<uint32_t>(p_ + 1));
                     p_ += 5;
@@ -656,9 +715,12 @@ class WorldDecoder {
                 case kMemberPrimitiveTyped:
                     items.push_back(boxed());
                     break;
-                case kBinaryObjectString:
-                    fill(inlineString(), Want::Element, &items.emplace_back());
+                case kBinaryObjectString: {
+                    const auto [id, text] = inlineString();
+                    plat::Value& item = items.emplace_back(copy(text));
+                    arrived(id, Source::ofText(text), &item, Want::Element);
                     break;
+                }
                 case kMemberReference:
                     refer(i32(), Want::Element, &items.emplace_back(), depth + 1);
                     break;
@@ -706,11 +768,10 @@ class WorldDecoder {
 
     std::vector<std::pair<int32_t, bool>> libraries_;  // id, whether it is the game's
     std::vector<std::pair<int32_t, Cls>> metas_;       // class record id, its class
-    std::vector<Entry> positive_;
-    std::vector<Entry> negative_;  // structs
-    std::vector<Waiter> waiters_;
-    std::vector<Leaf> leaves_;
-    size_t open_ = 0;  // slots still waiting
+    std::vector<Link> positive_;                       // objects by id
+    std::vector<Link> negative_;                       // structs
+    std::vector<Link> more_;                           // further slots waiting for one object
+    size_t open_ = 0;                                  // slots still waiting
     size_t entries_ = 0;
     size_t stringBytes_ = 0;
 };
