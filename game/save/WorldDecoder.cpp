@@ -98,8 +98,7 @@ class WorldDecoder {
           p_(bytes.data()),
           end_(bytes.data() + bytes.size()),
           format_(format),
-          limits_(format.limits),
-          maxId_(bytes.size()) {}
+          limits_(format.limits) {}
 
     std::shared_ptr<SaveData> run() {
         if (size_t(end_ - begin_) > limits_.maxFileBytes) throw Decline{};
@@ -107,8 +106,9 @@ class WorldDecoder {
         const int32_t rootId = i32();
         i32();  // header id
         if (i32() != 1 || i32() != 0 || rootId == 0) throw Decline{};
-        // About what a world's objects and references take: a few reallocations at most.
-        positive_.resize(std::min(maxId_ + 1, size_t(end_ - p_) / 24 + 16));
+        // About as many objects as a world of this size holds, so that the table is one
+        // allocation, made once: growing it in steps costs more than the whole read.
+        positive_.resize(std::min<size_t>(size_t(end_ - p_) / 24 + 16, 1u << 20));
 
         // The root comes first: the world itself.
         uint8_t code = skipLibraries();
@@ -298,11 +298,12 @@ class WorldDecoder {
     Link& entry(int32_t id) {
         if (id == 0) throw Decline{};
         const uint64_t key = id > 0 ? uint64_t(id) : uint64_t(-int64_t(id));
-        // A writer numbers objects from 1 up, so ids stay below the file's size.
-        if (key > maxId_) throw Decline{};
+        // A writer numbers objects from 1 up: the table grows with the objects met, never
+        // with the ids a stream claims.
         std::vector<Link>& table = id > 0 ? positive_ : negative_;
         if (key >= table.size()) {
-            table.resize(std::min<size_t>(maxId_ + 1, std::max<size_t>(key + 1, table.size() * 2)));
+            if (key > 2 * uint64_t(known_) + 1024) throw Decline{};
+            table.resize(std::max<size_t>(key + 1, table.size() * 2));
         }
         return table[key];
     }
@@ -312,6 +313,7 @@ class WorldDecoder {
         Link& e = entry(id);
         if (e.state != kUnknown) throw Decline{};
         e.state = kRead;
+        ++known_;
     }
 
     // A reference to the object with this id, from a slot that takes `want`.
@@ -321,6 +323,7 @@ class WorldDecoder {
             case kUnknown:
                 e = Link{slot, 0, want, uint8_t(depth), kWaited};
                 ++open_;
+                ++known_;
                 return;
             case kWaited:
                 more_.push_back(Link{slot, e.more, want, uint8_t(depth), 0});
@@ -361,6 +364,7 @@ class WorldDecoder {
         if (e.state == kRead || e.state == kLeaf || (!home && e.state != kWaited)) {
             throw Decline{};  // read twice, or named by nothing
         }
+        if (e.state == kUnknown) ++known_;
         if (home && homeWant == Want::Element) source.value = static_cast<plat::Value*>(home);
         if (e.state == kWaited) {
             for (Link w = e;;) {
@@ -764,7 +768,6 @@ class WorldDecoder {
     const uint8_t* end_;
     const SaveFormat& format_;
     const plat::nrbf::Limits& limits_;
-    const size_t maxId_;
 
     std::vector<std::pair<int32_t, bool>> libraries_;  // id, whether it is the game's
     std::vector<std::pair<int32_t, Cls>> metas_;       // class record id, its class
@@ -772,6 +775,7 @@ class WorldDecoder {
     std::vector<Link> negative_;                       // structs
     std::vector<Link> more_;                           // further slots waiting for one object
     size_t open_ = 0;                                  // slots still waiting
+    size_t known_ = 0;                                 // objects named or read
     size_t entries_ = 0;
     size_t stringBytes_ = 0;
 };
