@@ -1,8 +1,10 @@
 // A busy server's world save through the game's save code: 1,000 player profiles of 30 item
 // records each (27 carried, 3 worn; a record is definition id, instance id, the ammunition as
 // an int array on every third record or null, null). Encoding is records -> bytes (the
-// encoder writes the records' graph directly), decoding bytes -> value tree -> records, shown
-// whole and in its two halves; the durable write to disk is measured apart.
+// encoder writes the records' graph directly), decoding bytes -> records (straight, as the game
+// reads a world); the general way (bytes -> value tree -> records, which the game takes for
+// files of other shapes) is shown whole and in its two halves; the durable write to disk is
+// measured apart.
 
 #include <benchmark/benchmark.h>
 
@@ -91,7 +93,23 @@ void BM_SaveDecodeWorld(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveDecodeWorld)->Unit(benchmark::kMillisecond);
 
-// The first half of decoding: the bytes to a value tree (freed outside the timed part).
+// The general way, whole: what a world of another shape costs.
+void BM_SaveDecodeWorldGeneral(benchmark::State& state) {
+    Encoded e = encodeRecord(*theWorld());
+    for (auto _ : state) {
+        Decoded<SaveData> d = decodeGraph<SaveData>(e.bytes);
+        if (!d.ok() || d.record->AllPlayerData.Count() != 1000) {
+            state.SkipWithError(d.ok() ? "profiles lost" : d.error.c_str());
+        }
+        benchmark::DoNotOptimize(d.record.get());
+        state.PauseTiming();
+        d = Decoded<SaveData>();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SaveDecodeWorldGeneral)->Unit(benchmark::kMillisecond);
+
+// The first half of the general way: the bytes to a value tree (freed outside the timed part).
 void BM_SaveReadWorldTree(benchmark::State& state) {
     Encoded e = encodeRecord(*theWorld());
     for (auto _ : state) {
@@ -106,7 +124,7 @@ void BM_SaveReadWorldTree(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveReadWorldTree)->Unit(benchmark::kMillisecond);
 
-// The second half: a value tree (read outside the timed part) to records, as decodeRecord does
+// The second half: a value tree (read outside the timed part) to records, as decodeGraph does
 // it; the records are freed outside, the tree inside.
 void BM_SaveTreeToRecords(benchmark::State& state) {
     Encoded e = encodeRecord(*theWorld());
