@@ -39,7 +39,8 @@ class SaveData {
     // of their own). For anything else, and for anything the general reader would refuse or
     // warn about, it gives nullptr and decodeRecord reads the file the general way, which
     // then gives the error or the warnings; every file it takes reads to exactly the records
-    // the general way gives.
+    // the general way gives. The profiles and arrays it makes share a few large blocks of
+    // memory, freed with the last of them (a loaded world's records live together anyway).
     static std::shared_ptr<SaveData> decodeDirect(std::span<const uint8_t> bytes,
                                                   const SaveFormat& format);
 };
