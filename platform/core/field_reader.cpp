@@ -155,8 +155,10 @@ std::optional<FieldValue> FieldReader::read(const json& j, const FieldType& type
             const auto& fields = *type.recordFields;
             FieldValue::List values(fields.size());
             for (auto& [key, value] : j.items()) {
+                // Named for the lambda: clang 14 cannot capture a structured binding.
+                const std::string& name = key;
                 auto it = std::find_if(fields.begin(), fields.end(),
-                                       [&](const auto& f) { return f.first == key; });
+                                       [&](const auto& f) { return f.first == name; });
                 if (it == fields.end()) {
                     return fail(pointerTo(at, key), "unknown field \"" + key + "\"");
                 }
