@@ -1,5 +1,6 @@
 // libFuzzer target for the record readers. Whatever reads as a record must write, and what
-// was written must read again to a record that writes the same bytes.
+// was written must read again to a record that writes the same bytes. A world that the direct
+// reading takes must read the general way too, without a warning, to the same records.
 
 #include <cstdint>
 #include <cstdlib>
@@ -23,10 +24,24 @@ void roundTrip(std::span<const uint8_t> bytes) {
     if (!rewritten.ok() || rewritten.bytes != written.bytes) std::abort();
 }
 
+// The direct reading declines the bytes, or gives what the general way gives: no error, no
+// warning, and records that write the same bytes (the encoder keeps the list's capacity and
+// version, and what the records share).
+void directAsGeneral(std::span<const uint8_t> bytes) {
+    std::shared_ptr<SaveData> direct = SaveData::decodeDirect(bytes, SaveFormat::get());
+    if (!direct) return;
+    Decoded<SaveData> general = decodeGraph<SaveData>(bytes);
+    if (!general.ok() || !general.warnings.empty()) std::abort();
+    Encoded a = encodeRecord(*direct);
+    Encoded b = encodeRecord(*general.record);
+    if (a.error != b.error || a.bytes != b.bytes) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::span<const uint8_t> bytes(data, size);
+    directAsGeneral(bytes);
     roundTrip<SaveData>(bytes);
     roundTrip<PlayerAccountData>(bytes);
     roundTrip<cosmetics::CosmeticsData>(bytes);
