@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 
 #include <unistd.h>
@@ -75,11 +76,13 @@ void BM_SaveEncodeWorld(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveEncodeWorld)->Unit(benchmark::kMillisecond);
 
-// The records are freed outside the timed part; the tree in between is freed inside it.
-void BM_SaveDecodeWorld(benchmark::State& state) {
+// Decodes the busy world again and again with `decode`; the records are freed outside the
+// timed part (a tree in between is freed inside it).
+template <Decoded<SaveData> (*decode)(std::span<const uint8_t>, const SaveFormat&)>
+void decodeWorld(benchmark::State& state) {
     Encoded e = encodeRecord(*theWorld());
     for (auto _ : state) {
-        Decoded<SaveData> d = decodeRecord<SaveData>(e.bytes);
+        Decoded<SaveData> d = decode(e.bytes, SaveFormat::get());
         if (!d.ok() || d.record->AllPlayerData.Count() != 1000) {
             state.SkipWithError(d.ok() ? "profiles lost" : d.error.c_str());
         }
@@ -91,21 +94,16 @@ void BM_SaveDecodeWorld(benchmark::State& state) {
     state.counters["file_bytes"] = double(e.bytes.size());
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(e.bytes.size()));
 }
+
+// As the game reads a world: straight into the records.
+void BM_SaveDecodeWorld(benchmark::State& state) {
+    decodeWorld<&decodeRecord<SaveData>>(state);
+}
 BENCHMARK(BM_SaveDecodeWorld)->Unit(benchmark::kMillisecond);
 
 // The general way, whole: what a world of another shape costs.
 void BM_SaveDecodeWorldGeneral(benchmark::State& state) {
-    Encoded e = encodeRecord(*theWorld());
-    for (auto _ : state) {
-        Decoded<SaveData> d = decodeGraph<SaveData>(e.bytes);
-        if (!d.ok() || d.record->AllPlayerData.Count() != 1000) {
-            state.SkipWithError(d.ok() ? "profiles lost" : d.error.c_str());
-        }
-        benchmark::DoNotOptimize(d.record.get());
-        state.PauseTiming();
-        d = Decoded<SaveData>();
-        state.ResumeTiming();
-    }
+    decodeWorld<&decodeGraph<SaveData>>(state);
 }
 BENCHMARK(BM_SaveDecodeWorldGeneral)->Unit(benchmark::kMillisecond);
 
