@@ -366,6 +366,38 @@ TEST(WorldDecoder, WorldsTheGameWritesAreTakenWithTheGeneralWaysRecords) {
     }
 }
 
+// The game's encoder writes an int array anew for each holder; another writer may name one
+// from several members and items. A file of two players whose effects are one array of the
+// file, which is also the second's hotbar and an item of the first.
+Bytes oneIntArrayInFourPlaces() {
+    GraphWriter out;
+    auto a = player("a", 1);
+    a->inventory->push_back(plat::Value());
+    plat::nrbf::Value first = a->toGraph(out);
+    plat::nrbf::Value second = player("b", 5)->toGraph(out);
+    const plat::nrbf::Value effects = first.object()->values[9];
+    first.object()->values[5].objectArray()->items.back() = effects;
+    second.object()->values[9] = effects;
+    second.object()->values[12] = effects;
+    plat::nrbf::Value world = SaveData().toGraph(out);
+    world.object()->values[1] = out.profileList({first, second}, 2, 2);
+    plat::nrbf::WriteResult w = SaveFormat::get().write(world);
+    EXPECT_TRUE(w.ok()) << w.error;
+    return w.bytes;
+}
+
+TEST(WorldDecoder, AnIntArrayTheFileHoldsOnceIsOneArrayWhereverNamed) {
+    const Bytes bytes = oneIntArrayInFourPlaces();
+    std::shared_ptr<SaveData> d = direct(bytes);
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(keepsThePromise(bytes));
+    const auto& p = d->AllPlayerData;
+    EXPECT_EQ(*p[0]->effects, (plat::IntArray{3, 6}));
+    EXPECT_EQ(p[1]->effects, p[0]->effects);
+    EXPECT_EQ(p[1]->hotbar, p[0]->effects);
+    EXPECT_EQ(p[0]->inventory->back().asIntArray(), p[0]->effects);
+}
+
 // ---- what is left to the general way ----
 
 // The direct way declines the bytes, and decodeRecord answers as the general way alone.
@@ -522,7 +554,8 @@ TEST(WorldDecoder, NoChangeOfAByteBreaksThePromise) {
 
     for (const auto& [name, bytes] :
          {std::pair<std::string, Bytes>{"a small world", encoded(small)},
-          {"world-two-players.dat", fixtureBytes("world-two-players.dat")}}) {
+          {"world-two-players.dat", fixtureBytes("world-two-players.dat")},
+          {"one int array in four places", oneIntArrayInFourPlaces()}}) {
         SCOPED_TRACE(name);
         ASSERT_NE(direct(bytes), nullptr);
         // Changed values of primitive members are taken: the sweep reaches the records.
