@@ -967,6 +967,10 @@ class Parser {
 
     void placeLateReferences() {
         for (const Late& l : late_) {
+            // Objects the root never reaches go with the reader. Filling their references back
+            // could close a cycle among them, which the search from the root never saw and
+            // which would keep itself (and all the read's memory) alive.
+            if (state_[l.slot.parent] == 0) continue;
             Entry& e = objects_[l.target];
             // A top-level record no slot has taken goes to the first reference.
             if (e.owned.isNull()) {

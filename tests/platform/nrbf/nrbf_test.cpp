@@ -562,6 +562,31 @@ TEST(NrbfFuzzFindings, CycleIsRefusedWithoutLeaking) {
     }
 }
 
+// Objects no path from the root reaches are dropped, and a cycle among them with them.
+TEST(NrbfFuzzFindings, AnUnreachedCycleIsDroppedWithoutLeaking) {
+    Bytes self = Stream().header().objectArray(1, 1).u8(10).objectArray(2, 1).ref(2).end().b;
+    Bytes pair = Stream()
+                     .header()
+                     .objectArray(1, 1)
+                     .u8(10)
+                     .objectArray(2, 1)
+                     .ref(3)
+                     .objectArray(3, 1)
+                     .ref(2)
+                     .end()
+                     .b;
+    for (const Bytes& bytes : {self, pair}) {
+        long before = nrbf_test::liveAllocations();
+        {
+            ReadResult r = read(bytes);
+            ASSERT_TRUE(r.ok()) << r.error;
+            ASSERT_NE(r.root.objectArray(), nullptr);
+            EXPECT_TRUE(r.root.objectArray()->items[0].isNull());
+        }
+        EXPECT_EQ(nrbf_test::liveAllocations(), before);
+    }
+}
+
 // ---- values ----
 
 // A value may be assigned what sits inside the object it holds, which then goes away.
