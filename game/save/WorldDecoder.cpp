@@ -22,9 +22,14 @@ using namespace plat::nrbf::detail;
 // Thrown for anything the direct path does not take: the general reader decides on it.
 struct Decline {};
 
-// Nested item arrays deeper than this go the general way, which knows the format's exact
-// depth rule; no game record comes near it.
+// Depths from the root (which is 1): a profile's arrays sit below the world, its list, the
+// list's backing array and the profile. Item arrays whose contents would sit deeper than
+// kMaxArrayDepth (or the format's own limit, if lower) go the general way, which knows the
+// format's exact depth rule; no game record comes near either.
+constexpr uint32_t kProfileArrayDepth = 5;
 constexpr uint32_t kMaxArrayDepth = 24;
+// Writers name one library or two; a stream of thousands goes the general way.
+constexpr size_t kMaxLibraries = 16;
 
 enum class Cls : uint8_t { SaveData, List, Server, Profile, Vector3 };
 
@@ -106,14 +111,14 @@ class WorldDecoder {
         const int32_t rootId = i32();
         i32();  // header id
         if (i32() != 1 || i32() != 0 || rootId == 0) throw Decline{};
-        // About as many objects as a world of this size holds, so that the table is one
-        // allocation, made once: growing it in steps costs more than the whole read.
-        positive_.resize(std::min<size_t>(size_t(end_ - p_) / 24 + 16, 1u << 20));
 
         // The root comes first: the world itself.
         uint8_t code = skipLibraries();
         const int32_t id = i32();
         if (id != rootId || classOf(code, id) != Cls::SaveData) throw Decline{};
+        // About as many objects as a world of this size holds, so that the table is one
+        // allocation, made once: growing it in steps costs more than the whole read.
+        positive_.resize(std::min<size_t>(size_t(end_ - p_) / 24 + 16, 1u << 20));
         readOnce(id);
         auto save = std::make_shared<SaveData>();
         ListState list;
@@ -221,7 +226,7 @@ class WorldDecoder {
     void readLibrary() {
         const int32_t id = i32();
         const std::string_view text = content();
-        if (id == 0) throw Decline{};
+        if (id == 0 || libraries_.size() == kMaxLibraries) throw Decline{};
         for (const auto& [known, game] : libraries_) {
             if (known == id) throw Decline{};
         }
@@ -378,6 +383,12 @@ class WorldDecoder {
                 w = more_[w.more - 1];
             }
         }
+        // An element that holds it is the better home: elements that name it later then share
+        // its text, as they do when read the general way.
+        if (source.value && homeWant != Want::Element) {
+            home = const_cast<plat::Value*>(source.value);
+            homeWant = Want::Element;
+        }
         e = Link{home, 0, homeWant, 0, kLeaf};
     }
 
@@ -391,11 +402,13 @@ class WorldDecoder {
             case Want::Ints:
                 return Source::ofInts(
                     *static_cast<const std::shared_ptr<plat::IntArray>*>(home.slot));
-            default: {
+            case Want::Element: {
                 const auto* v = static_cast<const plat::Value*>(home.slot);
                 if (const std::string* s = v->asString()) return Source::ofText(*s, v);
                 return Source::ofInts(v->asIntArray(), v);
             }
+            default:  // nothing else is ever a home
+                throw Decline{};
         }
     }
 
@@ -583,7 +596,7 @@ class WorldDecoder {
         p.rotation = vectorSlot();
         p.spawned = boolean();
         p.health = i32();
-        arraySlot(Want::Values, &p.inventory, 5);
+        arraySlot(Want::Values, &p.inventory, kProfileArrayDepth);
         p.hunger = i32();
         p.thirst = i32();
         p.infection = i32();
@@ -591,7 +604,7 @@ class WorldDecoder {
         p.pose = i32();
         p.equippedItem = i32();
         arraySlot(Want::Ints, &p.hotbar, 0);
-        arraySlot(Want::Values, &p.clothing, 5);
+        arraySlot(Want::Values, &p.clothing, kProfileArrayDepth);
     }
 
     void textSlot(std::optional<std::string>& out) {
@@ -675,7 +688,7 @@ class WorldDecoder {
 
     // An item array (an object[]) at the given depth.
     std::shared_ptr<plat::ValueArray> readValues(uint32_t depth) {
-        if (depth > kMaxArrayDepth) throw Decline{};
+        if (depth + 1 > std::min(kMaxArrayDepth, limits_.maxDepth)) throw Decline{};
         const uint32_t n = length();
         auto values = make<plat::ValueArray>();
         // Elements are built in place, never moved: a waiting slot points at its element.

@@ -398,6 +398,64 @@ TEST(WorldDecoder, AnIntArrayTheFileHoldsOnceIsOneArrayWhereverNamed) {
     EXPECT_EQ(p[0]->inventory->back().asIntArray(), p[0]->effects);
 }
 
+// A string that the world's name waits for before any item names it: written record by
+// record, as no encoder of ours orders it. Items that name it, before and after it is read,
+// share one text, as they do when read the general way.
+Bytes aStringNamedFirstByTheWorldsName() {
+    const SaveFormat& f = SaveFormat::get();
+    Bytes bytes;
+    plat::nrbf::RecordWriter w(bytes);
+    w.header(1);
+    w.classRecord(*f.saveData, 1);
+    w.reference(3);  // saveName
+    w.reference(2);
+    w.null();
+    w.classRecord(*f.profileList, 2);
+    w.reference(4);
+    w.int32(1);
+    w.int32(1);
+    w.typedArray(4, f.profileType, 1);
+    w.reference(5);
+    w.classRecord(*f.profile, 5);
+    w.null();  // playerId
+    for (int32_t id : {-6, -7}) {
+        w.classRecord(*f.vector3, id);
+        w.single(0);
+        w.single(0);
+        w.single(0);
+    }
+    w.boolean(false);
+    w.int32(100);
+    w.reference(8);  // inventory
+    w.int32(100);
+    w.int32(100);
+    w.int32(100);
+    w.null();  // effects
+    w.int32(0);
+    w.int32(0);
+    w.null();        // hotbar
+    w.reference(9);  // clothing
+    w.objectArray(8, 1);
+    w.reference(3);  // waits, after the world's name
+    w.string(3, "item.rifle");
+    w.objectArray(9, 1);
+    w.reference(3);  // named again once read
+    w.messageEnd();
+    return bytes;
+}
+
+TEST(WorldDecoder, ItemsShareTheTextOfAStringTheWorldsNameWaitedForFirst) {
+    const Bytes bytes = aStringNamedFirstByTheWorldsName();
+    std::shared_ptr<SaveData> d = direct(bytes);
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(keepsThePromise(bytes));
+    EXPECT_EQ(d->saveName, "item.rifle");
+    const PlayerProfile& p = *d->AllPlayerData[0];
+    ASSERT_NE(p.inventory->at(0).asString(), nullptr);
+    EXPECT_EQ(*p.inventory->at(0).asString(), "item.rifle");
+    EXPECT_EQ(p.inventory->at(0).asString(), p.clothing->at(0).asString());
+}
+
 // ---- what is left to the general way ----
 
 // The direct way declines the bytes, and decodeRecord answers as the general way alone.
@@ -503,6 +561,19 @@ TEST(WorldDecoder, WhatTheDirectWayDeclinesReadsAsTheGeneralWayReadsIt) {
     }
     // A file of another record.
     expectLeftToTheGeneralWay(fixtureBytes("account.dat"));
+
+    // More libraries than writers name (each one is checked against the others, so thousands
+    // would take the direct way quadratic time): right after the header, before the root.
+    Bytes libraries(whole.begin(), whole.begin() + 17);
+    for (int32_t id = 1000; id < 1017; ++id) {
+        const uint8_t record[] = {12, uint8_t(id), uint8_t(id >> 8), 0, 0, 1, 'a'};
+        libraries.insert(libraries.end(), std::begin(record), std::end(record));
+    }
+    libraries.insert(libraries.end(), whole.begin() + 17, whole.end());
+    expectLeftToTheGeneralWay(libraries);
+    Decoded<SaveData> general = decodeGraph<SaveData>(libraries);
+    ASSERT_TRUE(general.ok()) << general.error;
+    EXPECT_TRUE(sameWorld(*general.record, two));
 }
 
 // ---- every byte changed ----
