@@ -1,14 +1,18 @@
 // libFuzzer target for the record readers. Whatever reads as a record must write, and what
 // was written must read again to a record that writes the same bytes. A world that the direct
-// reading takes must read the general way too, without a warning, to the same records.
+// reading takes must read the general way too, without a warning, to the same records, shared
+// alike.
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <span>
+#include <string>
 
 #include "game/cosmetics/CosmeticsData.h"
 #include "game/save/PlayerAccountData.h"
 #include "game/save/SaveData.h"
+#include "tests/game/save/records_compare.h"
 
 namespace {
 
@@ -25,16 +29,18 @@ void roundTrip(std::span<const uint8_t> bytes) {
 }
 
 // The direct reading declines the bytes, or gives what the general way gives: no error, no
-// warning, and records that write the same bytes (the encoder keeps the list's capacity and
-// version, and what the records share).
+// warning, and records that write the same bytes and share the same objects (the encoder
+// merges equal strings, so the bytes alone cannot tell which texts are one object).
 void directAsGeneral(std::span<const uint8_t> bytes) {
     std::shared_ptr<SaveData> direct = SaveData::decodeDirect(bytes, SaveFormat::get());
     if (!direct) return;
     Decoded<SaveData> general = decodeGraph<SaveData>(bytes);
     if (!general.ok() || !general.warnings.empty()) std::abort();
-    Encoded a = encodeRecord(*direct);
-    Encoded b = encodeRecord(*general.record);
-    if (a.error != b.error || a.bytes != b.bytes) std::abort();
+    std::string difference = save_test::recordsDiffer(*direct, *general.record);
+    if (!difference.empty()) {
+        std::fprintf(stderr, "direct and general records differ: %s\n", difference.c_str());
+        std::abort();
+    }
 }
 
 }  // namespace
