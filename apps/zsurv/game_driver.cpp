@@ -128,7 +128,8 @@ std::string GameDriver::call(const std::string& path, const std::string& compone
     if (!object) return "no active object at " + path;
     const plat::Registry& registry = device_.registry();
     for (const auto& c : object->components()) {
-        const plat::ComponentType* type = registry.component(std::type_index(typeid(*c)));
+        const plat::Component& held = *c;  // typeid of a named object: nothing evaluated twice
+        const plat::ComponentType* type = registry.component(std::type_index(typeid(held)));
         if (!type || !type->is(component)) continue;
         const plat::Operation* op = type->operation(operation);
         if (!op) return component + " has no operation " + operation;

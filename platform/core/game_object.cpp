@@ -106,7 +106,8 @@ Component* GameObject::getComponent(std::string_view typeName) const {
     const Registry& registry = engine_.device().registry();
     for (auto& c : components_) {
         if (c->destroyPending()) continue;
-        const ComponentType* type = registry.component(std::type_index(typeid(*c)));
+        const Component& component = *c;  // typeid of a named object: nothing evaluated twice
+        const ComponentType* type = registry.component(std::type_index(typeid(component)));
         if (type ? type->is(typeName) : c->typeName() == typeName) return c.get();
     }
     return nullptr;
