@@ -21,13 +21,6 @@ using namespace save_test;
 namespace nrbf = plat::nrbf;
 using Kind = plat::Value::Kind;
 
-std::shared_ptr<plat::ValueArray> values(plat::ValueArray items) {
-    return std::make_shared<plat::ValueArray>(std::move(items));
-}
-std::shared_ptr<plat::IntArray> ints(plat::IntArray items) {
-    return std::make_shared<plat::IntArray>(std::move(items));
-}
-
 // A profile with every field away from its default, and awkward floats.
 std::shared_ptr<PlayerProfile> busyProfile(std::string id) {
     auto p = std::make_shared<PlayerProfile>();
@@ -313,13 +306,6 @@ TEST(SaveReader, SharedStringsCannotCopyOutPastTheFileLimit) {
 }
 
 // ---- the writer refuses what the reader would refuse ----
-
-std::shared_ptr<plat::ValueArray> nested(int levels, const plat::Value& leaf) {
-    auto a = values({leaf});
-    for (int i = 1; i < levels; ++i)
-        a = values({plat::Value(a)});
-    return a;
-}
 
 TEST(SaveWriter, NestingUpToTheReadersLimitAndNoFurther) {
     const int levels = SaveFormat::get().profileArrayLevels();

@@ -147,6 +147,20 @@ inline ::testing::AssertionResult sameWorld(const SaveData& a, const SaveData& b
     return ::testing::AssertionSuccess();
 }
 
+inline std::shared_ptr<plat::ValueArray> values(plat::ValueArray items) {
+    return std::make_shared<plat::ValueArray>(std::move(items));
+}
+inline std::shared_ptr<plat::IntArray> ints(plat::IntArray items) {
+    return std::make_shared<plat::IntArray>(std::move(items));
+}
+// An array holding an array ... `levels` deep, the innermost holding leaf.
+inline std::shared_ptr<plat::ValueArray> nested(int levels, const plat::Value& leaf) {
+    auto a = values({leaf});
+    for (int i = 1; i < levels; ++i)
+        a = values({plat::Value(a)});
+    return a;
+}
+
 // An item record: definition id, instance id, state (null, or the ammunition), null.
 inline plat::Value itemRecord(std::string definition, int32_t instance,
                               std::optional<int32_t> ammunition = std::nullopt) {

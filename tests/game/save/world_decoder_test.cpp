@@ -20,13 +20,6 @@ namespace {
 
 using namespace save_test;
 
-std::shared_ptr<plat::ValueArray> values(plat::ValueArray items) {
-    return std::make_shared<plat::ValueArray>(std::move(items));
-}
-std::shared_ptr<plat::IntArray> ints(plat::IntArray items) {
-    return std::make_shared<plat::IntArray>(std::move(items));
-}
-
 std::shared_ptr<SaveData> direct(std::span<const uint8_t> bytes) {
     return SaveData::decodeDirect(bytes, SaveFormat::get());
 }
@@ -87,13 +80,6 @@ std::shared_ptr<PlayerProfile> player(std::string id, int32_t firstInstance) {
     p->hotbar = ints({0, -1, 1, -1, -1});
     p->clothing = values({itemRecord("item.jacket", firstInstance + 2), plat::Value()});
     return p;
-}
-
-std::shared_ptr<plat::ValueArray> nested(int levels, const plat::Value& leaf) {
-    auto a = values({leaf});
-    for (int i = 1; i < levels; ++i)
-        a = values({plat::Value(a)});
-    return a;
 }
 
 // ---- the reference files ----
