@@ -67,11 +67,12 @@ enum : uint8_t {
 // A string or int array for a slot to take.
 struct Source {
     std::string_view text;
-    std::shared_ptr<plat::IntArray> ints;
-    bool isText = true;
+    std::shared_ptr<plat::IntArray> ints;  // null for a string: an int array read is never null
     // An element already holding it: one string of the file stays one text however many
     // records name it.
     const plat::Value* value = nullptr;
+
+    bool isText() const { return !ints; }
 
     static Source ofText(std::string_view text, const plat::Value* value = nullptr) {
         Source s;
@@ -82,7 +83,6 @@ struct Source {
     static Source ofInts(std::shared_ptr<plat::IntArray> ints, const plat::Value* value = nullptr) {
         Source s;
         s.ints = std::move(ints);
-        s.isText = false;
         s.value = value;
         return s;
     }
@@ -92,7 +92,6 @@ struct ListState {
     std::vector<std::shared_ptr<PlayerProfile>> items;  // the backing array
     int32_t size = 0;
     int32_t version = 0;
-    bool itemsRead = false;
 };
 
 class WorldDecoder {
@@ -133,17 +132,17 @@ class WorldDecoder {
             }
             topLevel(code);
         }
-        if (p_ != end_ || open_ != 0 || !list.itemsRead) throw Decline{};
+        // Nothing waits any more: the list and its backing array (which the world and the
+        // list always wait for) have been read.
+        if (p_ != end_ || open_ != 0) throw Decline{};
 
-        if (size_t(list.size) > list.items.size()) throw Decline{};
-        std::vector<std::shared_ptr<PlayerProfile>> profiles(
-            std::make_move_iterator(list.items.begin()),
-            std::make_move_iterator(list.items.begin() + list.size));
-        for (const auto& p : profiles) {
+        const int capacity = int(list.items.size());
+        list.items.resize(size_t(list.size));  // readItems checked it against the capacity
+        for (const auto& p : list.items) {
             if (!p || PlayerProfile::malformed(*p)) throw Decline{};
         }
-        save->AllPlayerData = List<std::shared_ptr<PlayerProfile>>::restore(
-            std::move(profiles), int(list.items.size()), list.version);
+        save->AllPlayerData = List<std::shared_ptr<PlayerProfile>>::restore(std::move(list.items),
+                                                                            capacity, list.version);
         return save;
     }
 
@@ -415,24 +414,25 @@ class WorldDecoder {
     void fill(Source& source, Want want, void* slot) {
         switch (want) {
             case Want::Text:
-                if (!source.isText) throw Decline{};
+                if (!source.isText()) throw Decline{};
                 *static_cast<std::optional<std::string>*>(slot) = copy(source.text);
                 return;
             case Want::StringItem:
-                if (!source.isText) throw Decline{};
+                if (!source.isText()) throw Decline{};
                 *static_cast<std::string*>(slot) = copy(source.text);
                 return;
             case Want::Ints:
-                if (source.isText) throw Decline{};
+                if (source.isText()) throw Decline{};
                 *static_cast<std::shared_ptr<plat::IntArray>*>(slot) = source.ints;
                 return;
             case Want::Element: {
                 auto* v = static_cast<plat::Value*>(slot);
                 if (source.value) {
-                    if (source.isText) count(source.text.size());
+                    if (source.isText()) count(source.text.size());
                     *v = *source.value;
                 } else {
-                    *v = source.isText ? plat::Value(copy(source.text)) : plat::Value(source.ints);
+                    *v =
+                        source.isText() ? plat::Value(copy(source.text)) : plat::Value(source.ints);
                     source.value = v;
                 }
                 return;
@@ -587,7 +587,6 @@ class WorldDecoder {
                     throw Decline{};
             }
         }
-        list.itemsRead = true;
     }
 
     void readProfile(PlayerProfile& p) {
