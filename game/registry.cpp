@@ -24,6 +24,12 @@
 #include "game/player/PlayerController.h"
 #include "game/player/PoseManager.h"
 #include "game/player/SpeedMultipliers.h"
+#include "game/world/GameplaySoundsManager.h"
+#include "game/world/SwimSoundsController.h"
+#include "game/world/UnderwaterEffect.h"
+#include "game/world/UnderwaterParticles.h"
+#include "game/world/WaterMover.h"
+#include "game/world/WaterRipples.h"
 
 void registerGameTypes(plat::Registry& registry) {
     plat::registerPlatformTypes(registry);
@@ -46,6 +52,12 @@ void registerGameTypes(plat::Registry& registry) {
     PLAT_REGISTER(registry, PlayerCanvas);
     PLAT_REGISTER(registry, EffectBox);
     PLAT_REGISTER(registry, PlayerNotifications);
+    PLAT_REGISTER(registry, GameplaySoundsManager);
+    PLAT_REGISTER(registry, SwimSoundsController);
+    PLAT_REGISTER(registry, UnderwaterEffect);
+    PLAT_REGISTER(registry, UnderwaterParticles);
+    PLAT_REGISTER(registry, WaterMover);
+    PLAT_REGISTER(registry, WaterRipples);
 }
 
 std::shared_ptr<const plat::Registry> buildGameRegistry() {

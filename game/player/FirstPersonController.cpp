@@ -9,6 +9,7 @@
 #include "game/player/PlayerController.h"
 #include "game/ui/GameSettings.h"
 #include "game/ui/PlayerCanvas.h"
+#include "game/world/GameplaySoundsManager.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
 #include "platform/core/time.h"
@@ -154,8 +155,8 @@ void FirstPersonController::UpdateJumpAndFall() {
             walkingState = WalkingState::standing;
             if (auto* audio = audioSrc.get()) {
                 audio->stop();
-                // The sounds manager's jumpStart one-shot plays here once the gameplay
-                // sounds are in the game.
+                if (GameplaySoundsManager* sounds = GameplaySoundsManager::instance.get().get())
+                    audio->playOneShot(sounds->jumpStart);
             }
             jumpTimeoutDelta = JumpTimeout;
         }
@@ -177,8 +178,8 @@ void FirstPersonController::ApplyFallDamage() {
             player->takeDamage(FallDamage(h), true);
     }
     if (h > 0.2f) {
-        // The sounds manager's jumpEnd (landing) one-shot plays here once the gameplay
-        // sounds are in the game.
+        GameplaySoundsManager* sounds = GameplaySoundsManager::instance.get().get();
+        if (auto* audio = audioSrc.get(); audio && sounds) audio->playOneShot(sounds->jumpEnd);
     }
     fallStartHeight = kNoFall;
 }

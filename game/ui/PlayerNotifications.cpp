@@ -1,5 +1,6 @@
 #include "game/ui/PlayerNotifications.h"
 
+#include "game/world/GameplaySoundsManager.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
 
@@ -16,8 +17,8 @@ void PlayerNotifications::AddNotification(const std::string& text) {
     } else {
         plat::logWarning(describe() + ": notificationAnim: variable not assigned!");
     }
-    // notificationSound plays once through the gameplay sounds' universal source here, once
-    // the gameplay sounds are in the game.
+    if (GameplaySoundsManager* sounds = GameplaySoundsManager::instance.get().get())
+        sounds->PlayUniversal(notificationSound);
 }
 
 void PlayerNotifications::awake() {

@@ -8,6 +8,7 @@
 #include "platform/core/scene_files.h"
 #include "platform/physics/physics_types.h"
 #include "tests/game/player/FirstPersonController_scene.h"
+#include "tests/game/world/world_test_support.h"
 
 inline void registerMovementTestTypes(plat::Registry& r) {
     plat::phys::registerPhysicsTypes(r);
@@ -20,6 +21,7 @@ namespace movement_test {
 namespace {
 
 using WS = WalkingState;
+using Strings = std::vector<std::string>;
 
 // Euler angles read back in [0, 360): the distance between two angles.
 float angleGap(float a, float b) {
@@ -206,6 +208,35 @@ TEST_F(FpcJump, AJumpStartsAtSixAndPeaksAboutJumpHeightOnce) {
     }
     EXPECT_LE(highest, after + 1e-3f);
     EXPECT_TRUE(fpc->Grounded);
+}
+
+TEST_F(FpcJump, TheJumpAndALandingFromAboveAFifthOfAUnitPlayTheirSounds) {
+    GameplaySoundsManager* sounds = world_test::makeSounds(engine());
+    auto* audio = root->addComponent<plat::media::AudioSource>();
+    audio->playOnAwake = false;
+    fpc->audioSrc = audio;
+    MobileInput::jumpInput = true;
+    step();
+    EXPECT_EQ(world_test::records(*audio), (Strings{"stop", "oneshot jumpStart"}));
+    untilLanded();
+    EXPECT_EQ(world_test::records(*audio),
+              (Strings{"stop", "oneshot jumpStart", "oneshot jumpEnd"}));
+
+    // Landings measured from a recorded top: 0.2 is silent, just above it is heard.
+    for (float h : {0.2f, 0.25f}) {
+        audio->clearJournal();
+        teleport({0, 0, 0});
+        fpc->fallStartHeight = h;
+        step();
+        EXPECT_EQ(world_test::records(*audio).size(), h > 0.2f ? 1u : 0u) << h;
+    }
+    // Without the sound library nothing plays and nothing fails.
+    engine().destroy(&sounds->gameObject());
+    steps(10);  // and the jump timeout runs out
+    audio->clearJournal();
+    MobileInput::jumpInput = true;
+    step();
+    EXPECT_EQ(world_test::records(*audio), (Strings{"stop"}));
 }
 
 TEST_F(FpcJump, OnePressIsOneJumpAtThirtyFramesASecond) {

@@ -1,0 +1,19 @@
+#include "game/world/WaterRipples.h"
+
+#include "platform/core/registry.h"
+#include "platform/core/transform.h"
+
+void WaterRipples::start() {
+    surfaceY = seaLevel + 0.01f;
+}
+
+void WaterRipples::update() {
+    plat::Transform& t = transform();
+    glm::vec3 p = t.position();
+    p.y = surfaceY;
+    t.setPosition(p);
+}
+
+PLAT_COMPONENT(WaterRipples) {
+    type.field("seaLevel", &WaterRipples::seaLevel);
+}
