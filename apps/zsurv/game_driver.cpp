@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "game/common/SpawnPoints.h"
+#include "platform/ads/ads.h"
+#include "platform/ads/test_provider.h"
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
 #include "platform/net/client.h"
@@ -59,6 +61,29 @@ std::string GameDriver::touchMove(float x, float y) {
 std::string GameDriver::touchUp() {
     plat::DeviceScope scope(device_);
     plat::ui::Input::of(device_).touchUp(kScriptFinger);
+    return {};
+}
+
+std::string RunTally::failure() const {
+    auto some = [](size_t n, const char* what) {
+        return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+    };
+    std::string out;
+    if (errors) out = some(errors, "error");
+    if (exceptions) out += (out.empty() ? "" : " and ") + some(exceptions, "exception");
+    if (out.empty()) return out;
+    return out + (errors + exceptions == 1 ? " was logged" : " were logged");
+}
+
+RunTally tallyRun(const plat::Log& log) {
+    return {log.total(plat::LogKind::Error), log.total(plat::LogKind::Exception)};
+}
+
+std::string GameDriver::nextRewardedAd(bool grant) {
+    plat::ads::TestProvider* provider = plat::ads::Ads::of(device_).testProvider();
+    if (!provider) return "the device's ads do not come from the test provider";
+    using Outcome = plat::ads::TestProvider::Outcome;
+    provider->setNextRewarded(grant ? Outcome::Reward : Outcome::Fail);
     return {};
 }
 

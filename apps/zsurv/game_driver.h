@@ -12,6 +12,16 @@
 
 namespace zsurv {
 
+// What a run logged from its start to its end: every error and exception, also those the
+// log's bounded list of recent entries has let go.
+struct RunTally {
+    size_t errors = 0;
+    size_t exceptions = 0;
+    // Why the run fails ("2 errors and 1 exception were logged"); empty when it passes.
+    std::string failure() const;
+};
+RunTally tallyRun(const plat::Log& log);
+
 class GameDriver : public ScriptDriver {
   public:
     GameDriver(plat::Device& device, float frameTime) : device_(device), frameTime_(frameTime) {}
@@ -31,6 +41,7 @@ class GameDriver : public ScriptDriver {
                     const ScriptValue& value) override;
     std::string call(const std::string& path, const std::string& component,
                      const std::string& operation, const ScriptValue& arg) override;
+    std::string nextRewardedAd(bool grant) override;
     void setFocus(bool focused) override;
     std::optional<std::string> textOf(const std::string& path) override;
     bool logContains(const std::string& text) override;

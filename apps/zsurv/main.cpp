@@ -136,11 +136,11 @@ int run(const RunOptions& options) {
     for (int i = 0, n = static_cast<int>(seconds / pacer.frameTime() + 0.5f); i < n; ++i)
         pacer.stepFrame();
 
-    size_t exceptions = device.log().count(plat::LogKind::Exception);
-    size_t errors = device.log().count(plat::LogKind::Error);
+    zsurv::RunTally tally = zsurv::tallyRun(device.log());
     std::printf("ran %d frames (%.1f s of game time): %zu objects, %zu errors, %zu exceptions\n",
-                pacer.frames, pacer.gameTime(), device.engine().objectCount(), errors, exceptions);
-    if (exceptions > 0) return fail(std::to_string(exceptions) + " exceptions were logged");
+                pacer.frames, pacer.gameTime(), device.engine().objectCount(), tally.errors,
+                tally.exceptions);
+    if (std::string why = tally.failure(); !why.empty()) return fail(why);
     return 0;
 }
 

@@ -194,6 +194,13 @@ std::string parseLine(const std::vector<Token>& t, ScriptStep& s) {
         if (t.size() == 5) s.value = literal(t[4]);
         return {};
     }
+    if (cmd == "ad") {
+        if (t.size() != 2 || t[1].quoted || (t[1].value != "grant" && t[1].value != "fail"))
+            return "ad takes grant or fail";
+        s.kind = K::NextAd;
+        s.value = ScriptValue::of(t[1].value == "grant");
+        return {};
+    }
     if (cmd == "expect") {
         std::string why;
         if (t.size() >= 5 && !t[1].quoted && !t[2].quoted && isOp(t[3])) {
@@ -359,6 +366,10 @@ std::string runStep(const ScriptStep& s, ScriptDriver& d, bool& fingerDown) {
             break;
         case K::Call:
             why = d.call(s.path, s.name, s.operation, s.value);
+            break;
+        case K::NextAd:
+            why = d.nextRewardedAd(s.value.flag);
+            if (why.empty()) return {};
             break;
         case K::ExpectValue: {
             ValueRead last;

@@ -23,6 +23,8 @@
 //   call PATH COMPONENT OPERATION [ARG]
 //                                  runs a component's widget-callable operation; ARG is true,
 //                                  false, a number or a quoted text
+//   ad grant | ad fail             the next rewarded ad shown completes (its reward is given)
+//                                  or fails (its failure is raised)
 //   expect PATH NAME OP VALUE [within SECONDS]
 //                                  compares a value of the object: x, y, z, speed, health,
 //                                  hunger, thirst, infection, armor (numbers), alive, swimming,
@@ -78,6 +80,7 @@ struct ScriptStep {
         Watch,
         Set,
         Call,
+        NextAd,
         ExpectValue
     };
     Kind kind;
@@ -92,7 +95,7 @@ struct ScriptStep {
     int frames = 0;
     std::string name;       // a value's name, or call: the component type
     std::string operation;  // call: the operation; expect: the comparison
-    ScriptValue value;      // set, call and expect
+    ScriptValue value;      // set, call and expect; ad: true to grant
 };
 
 struct ParsedScript {
@@ -124,6 +127,8 @@ class ScriptDriver {
                             const ScriptValue& value) = 0;
     virtual std::string call(const std::string& path, const std::string& component,
                              const std::string& operation, const ScriptValue& arg) = 0;
+    // How the next rewarded ad shown ends: granted (its reward) or failed.
+    virtual std::string nextRewardedAd(bool grant) = 0;
     virtual void setFocus(bool focused) = 0;
     // The widget's shown text, or nullopt when there is no such text widget.
     virtual std::optional<std::string> textOf(const std::string& path) = 0;

@@ -10,8 +10,6 @@
 namespace plat {
 
 namespace {
-constexpr size_t kRecentLimit = 4096;
-
 std::shared_ptr<spdlog::sinks::sink> sharedSink() {
     // One thread-safe sink for every device's echo; it carries no game state.
     static auto sink = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
@@ -54,6 +52,7 @@ void Log::write(LogKind kind, std::string message, std::string stack) {
             echoLogger_->log(level, "{} ({})", message, stack);
         }
     }
+    ++totals_[static_cast<size_t>(kind)];
     if (recent_.size() >= kRecentLimit)
         recent_.erase(recent_.begin(), recent_.begin() + kRecentLimit / 2);
     recent_.push_back(LogEntry{message, stack, kind});

@@ -2,6 +2,7 @@
 // The device's log: five kinds of entry, echoed through spdlog, and a stream that
 // game code (the dev console, the error logger) can subscribe to.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -46,16 +47,22 @@ class Log {
     void setEchoLevel(LogKind minimum) { echoMinimum_ = minimum; }
     void setEcho(bool on) { echo_ = on; }
 
-    // The most recent entries, for tests and the runner (bounded).
+    // The most recent entries, for tests and the runner: at most kRecentLimit (when full, the
+    // older half goes).
+    static constexpr size_t kRecentLimit = 4096;
     const std::vector<LogEntry>& recent() const { return recent_; }
     bool contains(std::string_view text) const;
     size_t count(LogKind kind) const;
     void clearRecent() { recent_.clear(); }
+    // Every entry of the kind written since the log was made, also those the bounded recent
+    // list has let go and those cleared from it.
+    size_t total(LogKind kind) const { return totals_[static_cast<size_t>(kind)]; }
 
   private:
     std::shared_ptr<spdlog::logger> echoLogger_;
     std::vector<std::pair<int, Listener>> listeners_;
     std::vector<LogEntry> recent_;
+    std::array<size_t, 5> totals_{};
     int nextToken_ = 1;
     int depth_ = 0;
     bool echo_ = true;

@@ -1,5 +1,6 @@
 // The platform's own component types: each platform folder keeps its list in a function of
 // its own namespace, called from here.
+#include "platform/ads/types.h"
 #include "platform/core/registry.h"
 #include "platform/media/types.h"
 #include "platform/navigation/nav_types.h"
@@ -15,6 +16,7 @@ void registerPlatformTypes(Registry& registry) {
     net::registerNetTypes(registry);
     phys::registerPhysicsTypes(registry);
     nav::registerNavigationTypes(registry);
+    ads::registerAdTypes(registry);
 }
 
 }  // namespace plat

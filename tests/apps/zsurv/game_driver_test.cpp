@@ -7,6 +7,7 @@
 #include "game/common/LayerMasks.h"
 #include "game/common/SpawnPoints.h"
 #include "game/registry.h"
+#include "platform/ads/ads.h"
 #include "platform/core/asset_catalogue.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_files.h"
@@ -20,7 +21,7 @@ TEST(GameRegistry, BuildsWithEveryPlatformType) {
     for (const char* name :
          {"Button", "InputField", "Text", "Animator", "AudioSource", "NetworkView", "BoxCollider",
           "CharacterController", "RigidBody", "TerrainCollider", "NavMeshAgent", "LayerMasks",
-          "SpawnPoints", "PlayerInstancesManager"}) {
+          "SpawnPoints", "PlayerInstancesManager", "RewardedAd", "InterstitialAd", "BannerAd"}) {
         EXPECT_NE(registry->component(name), nullptr) << name;
     }
     EXPECT_TRUE(registry->component("CharacterController")->is("Collider"));
@@ -147,6 +148,54 @@ TEST_F(MapDriver, TheMapDemoPasses) {
     }
     EXPECT_EQ(fx.device().log().count(plat::LogKind::Exception), 0u);
     EXPECT_EQ(fx.device().log().count(plat::LogKind::Error), 0u);
+}
+
+// `ad fail` makes only the next rewarded ad fail; the one after is granted again.
+TEST_F(DemoScene, TheNextRewardedAdGrantsOrFailsAsTheScriptSays) {
+    auto& ads = plat::ads::Ads::of(fx.device());
+    std::vector<bool> answers;
+    auto showOne = [&] {
+        ads.loadRewarded("any");
+        ads.showRewarded("any", nullptr, [&](bool rewarded) { answers.push_back(rewarded); });
+        for (int i = 0; i < 60; ++i)
+            driver.stepFrame();
+    };
+    auto r = play("ad fail");
+    ASSERT_TRUE(r.ok) << r.reason;
+    showOne();
+    showOne();
+    ASSERT_TRUE(play("ad fail\nad grant").ok);
+    showOne();
+    EXPECT_EQ(answers, (std::vector<bool>{false, true, true}));
+}
+
+// The run fails on every error and exception it logged, also when there were more than the
+// log keeps.
+TEST(RunTally, CountsEveryErrorAndExceptionOfTheRun) {
+    test::DeviceFixture fx;
+    plat::Log& log = fx.device().log();
+    log.setEcho(false);
+    EXPECT_EQ(zsurv::tallyRun(log).failure(), "");
+    const size_t errors = plat::Log::kRecentLimit + 10;
+    for (size_t i = 0; i < errors; ++i)
+        log.write(plat::LogKind::Error, "broken " + std::to_string(i), "test");
+    for (int i = 0; i < 3; ++i)
+        log.write(plat::LogKind::Exception, "thrown", "test");
+    for (size_t i = 0; i < plat::Log::kRecentLimit; ++i)
+        log.write(plat::LogKind::Log, "noise", "test");  // pushes the rest out of the list
+    log.clearRecent();
+    zsurv::RunTally tally = zsurv::tallyRun(log);
+    EXPECT_EQ(tally.errors, errors);
+    EXPECT_EQ(tally.exceptions, 3u);
+    EXPECT_EQ(tally.failure(), std::to_string(errors) + " errors and 3 exceptions were logged");
+
+    const std::tuple<size_t, size_t, const char*> cases[] = {
+        {1, 0, "1 error was logged"},
+        {0, 2, "2 exceptions were logged"},
+        {1, 1, "1 error and 1 exception were logged"},
+    };
+    for (auto& [e, x, text] : cases)
+        EXPECT_EQ((zsurv::RunTally{e, x}.failure()), text);
 }
 
 }  // namespace

@@ -117,6 +117,10 @@ TEST(ScriptParse, MalformedLinesNameTheLine) {
         {"watch", "line 1: watch takes one object path"},
         {"set A health", "line 1: set takes PATH NAME VALUE"},
         {"call A B", "line 1: call takes PATH COMPONENT OPERATION and an optional argument"},
+        {"ad", "line 1: ad takes grant or fail"},
+        {"ad \"grant\"", "line 1: ad takes grant or fail"},
+        {"ad grant now", "line 1: ad takes grant or fail"},
+        {"ad skip", "line 1: ad takes grant or fail"},
     };
     for (auto& [text, error] : cases) {
         auto s = parseScript(text);
@@ -170,6 +174,9 @@ struct FakeDriver : zsurv::ScriptDriver {
     std::string call(const std::string& p, const std::string& c, const std::string& op,
                      const zsurv::ScriptValue& arg) override {
         return calls.push_back("call " + p + " " + c + " " + op + " " + arg.show()), "";
+    }
+    std::string nextRewardedAd(bool grant) override {
+        return calls.push_back(grant ? "ad grant" : "ad fail"), "";
     }
     void setFocus(bool f) override { calls.push_back(f ? "focus" : "unfocus"); }
     std::optional<std::string> textOf(const std::string& p) override {
@@ -226,13 +233,13 @@ TEST(ScriptRun, GameCommandsReachTheDriver) {
     auto r =
         run("spawn Player\nspawn Player at 1 2 3\nwatch Player\nset Player health 50\n"
             "call HUD PlayerCanvas hideStartScreen\ncall C M JumpInput true\nframetime 0.5\n"
-            "wait 1\n",
+            "ad fail\nad grant\nwait 1\n",
             d);
     EXPECT_TRUE(r.ok) << r.reason;
-    EXPECT_EQ(d.calls,
-              (std::vector<std::string>{
-                  "spawn Player", "spawn Player at 3", "watch Player", "set Player health 50",
-                  "call HUD PlayerCanvas hideStartScreen nothing", "call C M JumpInput true"}));
+    EXPECT_EQ(d.calls, (std::vector<std::string>{
+                           "spawn Player", "spawn Player at 3", "watch Player",
+                           "set Player health 50", "call HUD PlayerCanvas hideStartScreen nothing",
+                           "call C M JumpInput true", "ad fail", "ad grant"}));
     EXPECT_FLOAT_EQ(d.frameTime(), 0.5f);
     EXPECT_EQ(d.frame, 6 + 2);  // a frame after each of six commands, then 1 s of 0.5 s frames
 }
