@@ -139,6 +139,14 @@ TEST_F(AdsTest, TheNextOutcomeServesOneAdOnly) {
     EXPECT_EQ(receiver->rewards, 1);
 }
 
+// An ad plays on with the game's time stopped (a pause screen behind it).
+TEST_F(AdsTest, AnAdCompletesWhileGameTimeIsStopped) {
+    fx.device().time().timeScale = 0.0f;
+    hostAd->show();
+    run(1.0f);
+    EXPECT_EQ(receiver->rewards, 1);
+}
+
 // An ad whose component is destroyed before the answer raises nothing, whether the component
 // is gone or only about to go; the ad layer drops the answer and goes on.
 TEST_F(AdsTest, ADestroyedComponentHearsNothing) {
