@@ -15,6 +15,8 @@
 #include "game/common/LayerMasks.h"
 #include "game/common/PlayerInstancesManager.h"
 #include "game/common/SpawnPoints.h"
+#include "game/items/Item.h"
+#include "game/items/itemsDatabase.h"
 #include "game/player/AnimationManager.h"
 #include "game/player/BasicRigidBodyPush.h"
 #include "game/player/FirstPersonController.h"
@@ -58,6 +60,21 @@ void registerGameTypes(plat::Registry& registry) {
     PLAT_REGISTER(registry, UnderwaterParticles);
     PLAT_REGISTER(registry, WaterMover);
     PLAT_REGISTER(registry, WaterRipples);
+    PLAT_REGISTER(registry, Item);
+    PLAT_REGISTER(registry, WeaponItem);
+    PLAT_REGISTER(registry, GunItem);
+    PLAT_REGISTER(registry, MeleeItem);
+    PLAT_REGISTER(registry, ClockItem);
+    PLAT_REGISTER(registry, magItem);
+    PLAT_REGISTER(registry, ConsumableItem);
+    PLAT_REGISTER(registry, MedicineItem);
+    PLAT_REGISTER(registry, ClothingItem);
+    PLAT_REGISTER(registry, MapItem);
+    PLAT_REGISTER(registry, CompassItem);
+    PLAT_REGISTER(registry, MaterialItem);
+    PLAT_REGISTER(registry, BookItem);
+    PLAT_REGISTER(registry, RadioItem);
+    PLAT_REGISTER(registry, itemsDatabase);
 }
 
 std::shared_ptr<const plat::Registry> buildGameRegistry() {
