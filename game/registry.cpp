@@ -16,6 +16,7 @@
 #include "game/common/PlayerInstancesManager.h"
 #include "game/common/SpawnPoints.h"
 #include "game/items/Item.h"
+#include "game/items/ItemInfoArea.h"
 #include "game/items/itemsDatabase.h"
 #include "game/player/AnimationManager.h"
 #include "game/player/BasicRigidBodyPush.h"
@@ -75,6 +76,7 @@ void registerGameTypes(plat::Registry& registry) {
     PLAT_REGISTER(registry, BookItem);
     PLAT_REGISTER(registry, RadioItem);
     PLAT_REGISTER(registry, itemsDatabase);
+    PLAT_REGISTER(registry, ItemInfoArea);
 }
 
 std::shared_ptr<const plat::Registry> buildGameRegistry() {
