@@ -398,8 +398,8 @@ void GraphEncoder::writeInts(GraphEncoder& out, const void* object, int32_t id, 
     } else {
         plat::IntArray swapped(ints.size());
         for (size_t i = 0; i < ints.size(); ++i)
-            nrbf::detail::storeLe<uint32_t>(reinterpret_cast<uint8_t*>(&swapped[i]),
-                                            uint32_t(ints[i]));
+            nrbf::wire::storeLe<uint32_t>(reinterpret_cast<uint8_t*>(&swapped[i]),
+                                          uint32_t(ints[i]));
         out.out_.primitiveArray(id, swapped);
     }
 }

@@ -17,7 +17,7 @@ namespace nrbf = plat::nrbf;
 namespace {
 
 // The record kinds and little-endian loads the format layer reads with.
-using namespace plat::nrbf::detail;
+using namespace plat::nrbf::wire;
 
 // Thrown for anything the direct path does not take: the general reader decides on it.
 struct Decline {};

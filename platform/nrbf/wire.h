@@ -1,5 +1,6 @@
 #pragma once
-// Record kinds and little-endian access shared by the reader and the writer.
+// The format's record kinds, little-endian access and its UTF-8 rule: what the reader and
+// the writer share, and what a reader of the game's own records (game/save) may use too.
 
 #include <bit>
 #include <cstdint>
@@ -8,7 +9,7 @@
 #include <string_view>
 #include <type_traits>
 
-namespace plat::nrbf::detail {
+namespace plat::nrbf::wire {
 
 enum Record : uint8_t {
     kHeader = 0,
@@ -32,14 +33,6 @@ enum Record : uint8_t {
     kMethodCall = 21,
     kMethodReturn = 22,
 };
-
-// Joins message parts (strings, string views, C strings).
-template <class... Parts>
-std::string cat(const Parts&... parts) {
-    std::string out;
-    (out.append(std::string_view(parts)), ...);
-    return out;
-}
 
 template <class T>
 T byteSwap(T v) {
@@ -110,6 +103,20 @@ inline bool validUtf8(const uint8_t* p, size_t n) {
         p += len;
     }
     return true;
+}
+
+}  // namespace plat::nrbf::wire
+
+namespace plat::nrbf::detail {
+
+using namespace plat::nrbf::wire;
+
+// Joins message parts (strings, string views, C strings).
+template <class... Parts>
+std::string cat(const Parts&... parts) {
+    std::string out;
+    (out.append(std::string_view(parts)), ...);
+    return out;
 }
 
 }  // namespace plat::nrbf::detail
