@@ -33,6 +33,7 @@
 #include "game/world/UnderwaterParticles.h"
 #include "game/world/WaterMover.h"
 #include "game/world/WaterRipples.h"
+#include "platform/types/platform_types.h"
 
 void registerGameTypes(plat::Registry& registry) {
     plat::registerPlatformTypes(registry);

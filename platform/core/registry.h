@@ -16,7 +16,8 @@
 //
 // Static registration objects in static libraries are dropped by the linker, so the blocks
 // only define functions, and one list calls them: game/registry.cpp lists the game's types
-// with PLAT_REGISTER(registry, Type), and plat::registerPlatformTypes the platform's own.
+// with PLAT_REGISTER(registry, Type), and plat::registerPlatformTypes (platform/types) the
+// platform's own.
 // The finished registry is immutable and shared (std::shared_ptr<const Registry>); a device
 // uses the one given to Device::setRegistry.
 
@@ -143,9 +144,6 @@ class Registry {
     std::set<std::string, std::less<>> interfaces_;
     std::set<const void*> finished_;
 };
-
-// The platform's own component types (widgets, media...).
-void registerPlatformTypes(Registry& registry);
 
 namespace detail {
 template <class T, class Base, class C, class M>

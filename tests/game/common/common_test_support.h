@@ -6,6 +6,7 @@
 
 #include "platform/core/registry.h"
 #include "platform/core/scene_files.h"
+#include "platform/types/platform_types.h"
 #include "tests/support/harness.h"
 
 inline void registerCommonTestTypes(plat::Registry& r) {

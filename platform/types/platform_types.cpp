@@ -1,5 +1,7 @@
 // The platform's own component types: each platform folder keeps its list in a function of
 // its own namespace, called from here.
+#include "platform/types/platform_types.h"
+
 #include "platform/ads/types.h"
 #include "platform/core/registry.h"
 #include "platform/media/types.h"
