@@ -310,6 +310,11 @@ GameObject* Engine::instantiate(const std::string& prefab, const glm::vec3& posi
     return instantiate(source.build, prefab, position, rotation, parent);
 }
 
+GameObject* Engine::instantiate(const PrefabRef& prefab, const glm::vec3& position,
+                                const glm::quat& rotation, GameObject* parent) {
+    return prefab ? instantiate(prefab.name(), position, rotation, parent) : nullptr;
+}
+
 GameObject* Engine::instantiate(const PrefabBuilder& builder, const std::string& name,
                                 const glm::vec3& position, const glm::quat& rotation,
                                 GameObject* parent) {
@@ -336,28 +341,45 @@ void Engine::registerScene(const std::string& name, SceneBuilder builder, BuildP
     scenes_[name] = {std::move(builder), std::move(prepare)};
 }
 
+Engine::HookId Engine::addSceneLoadedHook(SceneLoadedHook hook) {
+    HookId id = nextHookId_++;
+    sceneLoadedHooks_.emplace_back(id, std::move(hook));
+    return id;
+}
+
+void Engine::removeSceneLoadedHook(HookId id) {
+    std::erase_if(sceneLoadedHooks_, [id](const auto& h) { return h.first == id; });
+}
+
+void Engine::supersedePendingLoad() {
+    pendingScene_.clear();
+    AsyncOperationPtr op;
+    op.swap(pendingSceneOp_);
+    if (op) op->fail();
+}
+
 bool Engine::loadScene(const std::string& name) {
     if (!hasScene(name)) {
         logError("Scene '" + name + "' couldn't be loaded because it is not known");
         return false;
     }
+    supersedePendingLoad();
     if (inFrame_) {
         pendingScene_ = name;
-        pendingSceneOp_.reset();
         return true;
     }
     return performSceneLoad(name);
 }
 
 AsyncOperationPtr Engine::loadSceneAsync(const std::string& name) {
-    auto op = std::make_shared<AsyncOperation>();
     if (!hasScene(name)) {
         logError("Scene '" + name + "' couldn't be loaded because it is not known");
         return nullptr;
     }
+    supersedePendingLoad();
     pendingScene_ = name;
-    pendingSceneOp_ = op;
-    return op;
+    pendingSceneOp_ = std::make_shared<AsyncOperation>();
+    return pendingSceneOp_;
 }
 
 void Engine::runPendingSceneLoad() {
@@ -367,10 +389,7 @@ void Engine::runPendingSceneLoad() {
         if (prepareScene(pendingScene_)) {
             pendingSceneOp_->setProgress(0.9f);
         } else {
-            pendingScene_.clear();
-            AsyncOperationPtr op;
-            op.swap(pendingSceneOp_);
-            op->fail();
+            supersedePendingLoad();
         }
         return;
     }
@@ -413,8 +432,14 @@ bool Engine::performSceneLoad(const std::string& name) {
     beginConstruction();
     device_.guarded(nullptr, "loadScene", [&] { builder(*this); });
     endConstruction();
-    for (auto& hook : sceneLoadedHooks) {
-        device_.guarded(nullptr, "sceneLoaded", [&] { hook(name); });
+    // A hook may add or remove hooks: added ones wait for the next load, removed ones are
+    // not called any more (their owner may be gone).
+    auto hooks = sceneLoadedHooks_;
+    for (auto& [id, hook] : hooks) {
+        HookId current = id;
+        bool live = std::any_of(sceneLoadedHooks_.begin(), sceneLoadedHooks_.end(),
+                                [current](const auto& h) { return h.first == current; });
+        if (live) device_.guarded(nullptr, "sceneLoaded", [&] { hook(name); });
     }
     return true;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/game_object.h"
+#include "platform/core/prefab_ref.h"
 #include "platform/core/routine.h"
 #include "platform/core/time.h"
 
@@ -66,6 +67,10 @@ class Engine {
     GameObject* instantiate(const std::string& prefab, const glm::vec3& position = glm::vec3(0),
                             const glm::quat& rotation = glm::quat(1, 0, 0, 0),
                             GameObject* parent = nullptr);
+    // An empty reference makes nothing (the caller reports the missing template).
+    GameObject* instantiate(const PrefabRef& prefab, const glm::vec3& position = glm::vec3(0),
+                            const glm::quat& rotation = glm::quat(1, 0, 0, 0),
+                            GameObject* parent = nullptr);
     GameObject* instantiate(const PrefabBuilder& builder, const std::string& name,
                             const glm::vec3& position, const glm::quat& rotation,
                             GameObject* parent = nullptr);
@@ -77,7 +82,9 @@ class Engine {
     // frame at once. The old scene's objects (but survivors) are destroyed before the new
     // scene's objects wake. A scene whose preparer fails is not loaded and the old one stays.
     // An asynchronous load prepares in its first frame (progress 0.9) and replaces the scene
-    // in the next (done; failed() when the preparer refused).
+    // in the next (done; failed() when the preparer refused). A later load, of either kind,
+    // supersedes a pending one: the superseded operation is done and failed at once, so
+    // nothing waits on it forever.
     void registerScene(const std::string& name, SceneBuilder builder, BuildPreparer prepare = {});
     bool hasScene(const std::string& name) const { return scenes_.count(name) != 0; }
     bool loadScene(const std::string& name);
@@ -86,8 +93,13 @@ class Engine {
     bool reloadScene() { return loadScene(activeScene_); }
     const std::string& activeSceneName() const { return activeScene_; }
     int activeSceneHandle() const { return activeSceneHandle_; }
-    // Called after each completed scene load (the network releases held messages here).
-    std::vector<std::function<void(const std::string&)>> sceneLoadedHooks;
+    // Called after each completed scene load, in the order added (the network releases held
+    // messages here). A hook added while the hooks run is first called at the next load; one
+    // removed is not called again, even in that run. Removing an id twice does nothing.
+    using SceneLoadedHook = std::function<void(const std::string& scene)>;
+    using HookId = uint64_t;
+    HookId addSceneLoadedHook(SceneLoadedHook hook);
+    void removeSceneLoadedHook(HookId id);
 
     // Lookups over live objects in creation order.
     const std::vector<GameObject*>& roots() const { return roots_; }
@@ -145,6 +157,7 @@ class Engine {
     void releaseComponent(GameObject& owner, Component& c);
     void detachFromParent(GameObject& object);
     bool prepareScene(const std::string& name);
+    void supersedePendingLoad();
     bool performSceneLoad(const std::string& name);
     uint64_t freshId();
 
@@ -175,6 +188,8 @@ class Engine {
     int nextSceneHandle_ = 1;
     std::string pendingScene_;
     AsyncOperationPtr pendingSceneOp_;
+    std::vector<std::pair<HookId, SceneLoadedHook>> sceneLoadedHooks_;
+    HookId nextHookId_ = 1;
     uint64_t nextId_ = 1ull << 32;
     bool inFrame_ = false;
 

@@ -23,12 +23,13 @@ bool validOptions(const std::string& name, const RoomOptions& o, std::string& wh
 Client::Client(Device& device) : device_(device), self_(std::make_shared<Client*>(this)) {
     device_.addSystem(this);
     std::weak_ptr<Client*> weak = self_;
-    device_.engine().sceneLoadedHooks.push_back([weak](const std::string&) {
+    sceneHook_ = device_.engine().addSceneLoadedHook([weak](const std::string&) {
         if (auto self = weak.lock()) (*self)->sceneLoaded();
     });
 }
 
 Client::~Client() {
+    device_.engine().removeSceneLoadedHook(sceneHook_);
     *self_ = nullptr;
     self_.reset();
     if (link_) link_->flush();

@@ -204,6 +204,7 @@ class Client final : public FrameSystem {
     const Registry* cachedRegistry_ = nullptr;
     std::unordered_map<std::type_index, std::vector<const RpcHandler*>> handlerCache_;
     std::shared_ptr<Client*> self_;  // read by the scene-loaded hook, cleared when gone
+    uint64_t sceneHook_ = 0;         // the engine's id of that hook
 };
 
 }  // namespace plat::net

@@ -197,6 +197,51 @@ TEST_F(Lifecycle, AsyncSceneLoadReportsProgressThenDone) {
     EXPECT_NE(engine().find("x"), nullptr);
 }
 
+TEST_F(Lifecycle, ALaterLoadSupersedesAPendingAsyncLoadWhoseOperationFails) {
+    engine().registerScene("a", [](plat::Engine& e) { e.createObject("in a"); });
+    engine().registerScene("b", [](plat::Engine& e) { e.createObject("in b"); });
+
+    // Replaced by another asynchronous load before it is done.
+    auto first = engine().loadSceneAsync("a");
+    fx.step();
+    auto second = engine().loadSceneAsync("b");
+    EXPECT_TRUE(first->isDone());
+    EXPECT_TRUE(first->failed());
+    fx.steps(2);
+    EXPECT_TRUE(second->isDone());
+    EXPECT_FALSE(second->failed());
+    EXPECT_EQ(engine().activeSceneName(), "b");
+
+    // Replaced by a load outside a frame, which happens at once: the pending one never
+    // replaces it afterwards.
+    auto stale = engine().loadSceneAsync("a");
+    ASSERT_TRUE(engine().loadScene("b"));
+    EXPECT_TRUE(stale->failed());
+    fx.steps(3);
+    EXPECT_EQ(engine().activeSceneName(), "b");
+    EXPECT_EQ(engine().find("in a"), nullptr);
+}
+
+TEST_F(Lifecycle, SceneLoadedHooksRunInOrderAndCanBeRemoved) {
+    engine().registerScene("s", [](plat::Engine&) {});
+    std::vector<std::string> calls;
+    plat::Engine::HookId second = 0;
+    auto first = engine().addSceneLoadedHook([&](const std::string& scene) {
+        calls.push_back("first " + scene);
+        engine().removeSceneLoadedHook(second);  // its owner went away: not called any more
+    });
+    second = engine().addSceneLoadedHook([&](const std::string&) { calls.push_back("second"); });
+    engine().addSceneLoadedHook([&](const std::string&) { calls.push_back("third"); });
+    ASSERT_TRUE(engine().loadScene("s"));
+    EXPECT_EQ(calls, (std::vector<std::string>{"first s", "third"}));
+
+    calls.clear();
+    engine().removeSceneLoadedHook(first);
+    engine().removeSceneLoadedHook(first);
+    ASSERT_TRUE(engine().loadScene("s"));
+    EXPECT_EQ(calls, (std::vector<std::string>{"third"}));
+}
+
 TEST_F(Lifecycle, ExceptionsAreLoggedNamingTheComponentAndTheLoopGoesOn) {
     struct Thrower : Component {
         void update() override { throw std::runtime_error("boom"); }
