@@ -39,6 +39,12 @@ std::string FieldType::describe() const {
             return "a component reference";
         case FieldKind::Bindings:
             return "widget bindings (an object of event lists)";
+        case FieldKind::Prefab:
+            return "a prefab name";
+        case FieldKind::Gradient:
+            return "a gradient {\"mode\": ..., \"colorKeys\": [...], \"alphaKeys\": [...]}";
+        case FieldKind::Curve:
+            return "a curve (a list of keys {\"time\": ..., \"value\": ...})";
         case FieldKind::Record: {
             std::string s = "an object of fields";
             if (recordFields) {

@@ -18,6 +18,10 @@
 //   Ref<T> (T: component/interface) Component  a path or id (the first T there), or
 //                                          {"object": path-or-id, "component": "TypeName"}; null
 //   WidgetBindings               Bindings   {"click": [binding, ...], ...} (see binding.h)
+//   PrefabRef                    Prefab     "Crate" (a prefab's name); null (see prefab_ref.h)
+//   Gradient                     Gradient   {"mode": ..., "colorKeys": [...], "alphaKeys": [...]}
+//                                           (see gradient.h)
+//   AnimationCurve               Curve      [{"time": 0, "value": 1, ...}, ...] (see curve.h)
 //   a struct with recordFields(R*) Record   {"title": "Fever", "duration": 60} (below)
 //
 // An enum names its values through a function found by argument-dependent lookup:
@@ -49,8 +53,11 @@
 #include "platform/core/asset.h"
 #include "platform/core/binding.h"
 #include "platform/core/color.h"
+#include "platform/core/curve.h"
 #include "platform/core/game_object.h"
+#include "platform/core/gradient.h"
 #include "platform/core/layers.h"
+#include "platform/core/prefab_ref.h"
 #include "platform/core/ref.h"
 
 namespace plat {
@@ -71,6 +78,9 @@ enum class FieldKind : uint8_t {
     Component,
     Bindings,
     Record,
+    Prefab,
+    Gradient,
+    Curve,
 };
 
 using EnumNames = std::vector<std::pair<std::string, int64_t>>;
@@ -104,7 +114,7 @@ struct FieldValue {
     using List = std::vector<FieldValue>;
     std::variant<std::monostate, bool, int64_t, float, std::string, glm::vec2, glm::vec3, Color,
                  LayerMask, List, std::shared_ptr<Asset>, Ref<GameObject>, Ref<Component>,
-                 WidgetBindings>
+                 WidgetBindings, PrefabRef, Gradient, AnimationCurve>
         data;
 };
 
@@ -250,6 +260,24 @@ template <>
 struct FieldTraits<WidgetBindings> {
     static FieldType type() { return {FieldKind::Bindings}; }
     static WidgetBindings get(const FieldValue& v) { return detail::fieldAs<WidgetBindings>(v); }
+};
+
+template <>
+struct FieldTraits<PrefabRef> {
+    static FieldType type() { return {FieldKind::Prefab}; }
+    static PrefabRef get(const FieldValue& v) { return detail::fieldAs<PrefabRef>(v); }
+};
+
+template <>
+struct FieldTraits<Gradient> {
+    static FieldType type() { return {FieldKind::Gradient}; }
+    static Gradient get(const FieldValue& v) { return detail::fieldAs<Gradient>(v); }
+};
+
+template <>
+struct FieldTraits<AnimationCurve> {
+    static FieldType type() { return {FieldKind::Curve}; }
+    static AnimationCurve get(const FieldValue& v) { return detail::fieldAs<AnimationCurve>(v); }
 };
 
 // The fields of an authored struct, for its recordFields function (see the top).

@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "platform/core/asset_catalogue.h"
+#include "platform/core/device.h"
+#include "platform/core/engine.h"
 #include "platform/core/json_file.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
@@ -150,6 +152,12 @@ std::optional<FieldValue> FieldReader::read(const json& j, const FieldType& type
             return readComponent(j, type, at);
         case FieldKind::Bindings:
             return readBindings(j, at);
+        case FieldKind::Prefab:
+            return readPrefab(j, at);
+        case FieldKind::Gradient:
+            return readGradient(j, at);
+        case FieldKind::Curve:
+            return readCurve(j, at);
         case FieldKind::Record: {
             if (!j.is_object() || !type.recordFields) return fail(at, expected);
             const auto& fields = *type.recordFields;
@@ -261,6 +269,115 @@ std::optional<FieldValue> FieldReader::readAsset(const json& j, const FieldType&
         }
     }
     return FieldValue{std::move(asset)};
+}
+
+std::optional<FieldValue> FieldReader::readPrefab(const json& j, const std::string& at) {
+    if (j.is_null()) return FieldValue{PrefabRef()};
+    if (!j.is_string() || j.get_ref<const std::string&>().empty()) {
+        return fail(at, "expected a prefab name");
+    }
+    const std::string& name = j.get_ref<const std::string&>();
+    if (!mode_.resolveAssets) return FieldValue{PrefabRef(name)};
+    if (!assets_.device().engine().hasPrefab(name)) {
+        warn(at, "no prefab " + j.dump() + "; left null");
+        return FieldValue{PrefabRef()};
+    }
+    return FieldValue{PrefabRef(name)};
+}
+
+// Checks the keys of an object against the allowed ones; false after failing on another.
+bool FieldReader::onlyKeys(const json& j, const std::string& at,
+                           std::initializer_list<const char*> allowed) {
+    for (auto& [key, value] : j.items()) {
+        bool known = false;
+        for (const char* a : allowed)
+            known = known || key == a;
+        if (!known) return refuse(pointerTo(at, key), "unknown key");
+    }
+    return true;
+}
+
+// A finite number at j[key] (`fallback` when the key is left out and `optional`).
+std::optional<float> FieldReader::number(const json& j, const char* key, const std::string& at,
+                                         bool optional, float fallback) {
+    if (!j.contains(key)) {
+        if (optional) return fallback;
+        fail(pointerTo(at, key), "expected a number");
+        return std::nullopt;
+    }
+    auto f = floatOf(j[key]);
+    if (!f) fail(pointerTo(at, key), "expected a number");
+    return f;
+}
+
+std::optional<FieldValue> FieldReader::readGradient(const json& j, const std::string& at) {
+    if (!j.is_object()) return fail(at, "expected " + FieldType(FieldKind::Gradient).describe());
+    if (!onlyKeys(j, at, {"mode", "colorKeys", "alphaKeys"})) return std::nullopt;
+    GradientMode mode = GradientMode::Blend;
+    if (j.contains("mode")) {
+        const json& m = j["mode"];
+        if (m == "Blend") {
+            mode = GradientMode::Blend;
+        } else if (m == "Fixed") {
+            mode = GradientMode::Fixed;
+        } else {
+            return fail(pointerTo(at, "mode"), "expected \"Blend\" or \"Fixed\"");
+        }
+    }
+    // Both lists: keys with a time in [0, 1] and their colour or alpha.
+    auto keys = [&](const char* list, const char* valueKey, auto&& each) -> bool {
+        if (!j.contains(list)) return true;
+        std::string listAt = pointerTo(at, list);
+        if (!j[list].is_array()) return refuse(listAt, "expected a list of keys");
+        for (size_t i = 0; i < j[list].size(); ++i) {
+            const json& k = j[list][i];
+            std::string keyAt = pointerTo(listAt, i);
+            if (!k.is_object()) return refuse(keyAt, "expected a key {\"time\": ..., ...}");
+            if (!onlyKeys(k, keyAt, {"time", valueKey})) return false;
+            auto time = number(k, "time", keyAt, false, 0);
+            if (!time) return false;
+            if (*time < 0 || *time > 1) {
+                return refuse(pointerTo(keyAt, "time"), "a gradient's times lie in [0, 1]");
+            }
+            if (!k.contains(valueKey)) return refuse(pointerTo(keyAt, valueKey), "missing");
+            if (!each(*time, k[valueKey], pointerTo(keyAt, valueKey))) return false;
+        }
+        return true;
+    };
+    std::vector<GradientColorKey> colors;
+    std::vector<GradientAlphaKey> alphas;
+    bool ok = keys("colorKeys", "color", [&](float t, const json& v, const std::string& vAt) {
+        auto c = readNumbers(v, FieldType(FieldKind::Color), vAt);
+        if (c) colors.push_back({t, std::get<Color>(c->data)});
+        return c.has_value();
+    });
+    ok = ok && keys("alphaKeys", "alpha", [&](float t, const json& v, const std::string& vAt) {
+             auto a = floatOf(v);
+             if (!a || *a < 0 || *a > 1) return refuse(vAt, "expected a number in [0, 1]");
+             alphas.push_back({t, *a});
+             return true;
+         });
+    if (!ok) return std::nullopt;
+    return FieldValue{Gradient(std::move(colors), std::move(alphas), mode)};
+}
+
+std::optional<FieldValue> FieldReader::readCurve(const json& j, const std::string& at) {
+    if (!j.is_array()) return fail(at, "expected " + FieldType(FieldKind::Curve).describe());
+    std::vector<CurveKey> keys;
+    keys.reserve(j.size());
+    for (size_t i = 0; i < j.size(); ++i) {
+        const json& k = j[i];
+        std::string keyAt = pointerTo(at, i);
+        if (!k.is_object()) return fail(keyAt, "expected a key {\"time\": ..., \"value\": ...}");
+        if (!onlyKeys(k, keyAt, {"time", "value", "inTangent", "outTangent"})) return std::nullopt;
+        auto time = number(k, "time", keyAt, false, 0);
+        auto value = time ? number(k, "value", keyAt, false, 0) : std::nullopt;
+        auto in = value ? number(k, "inTangent", keyAt, true, 0) : std::nullopt;
+        auto out = in ? number(k, "outTangent", keyAt, true, 0) : std::nullopt;
+        if (!out) return std::nullopt;
+        keys.push_back({*time, *value, *in, *out});
+    }
+    return FieldValue{AnimationCurve(std::move(keys))};
 }
 
 GameObject* FieldReader::readObject(const json& j, const std::string& at, bool& ok) {

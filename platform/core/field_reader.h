@@ -3,6 +3,7 @@
 // loaders). The same reader checks a file when it is read and makes the values when its
 // objects are built, so a file that read cleanly always builds.
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -55,6 +56,13 @@ class FieldReader {
     std::optional<FieldValue> readComponent(const nlohmann::json& j, const FieldType& type,
                                             const std::string& at);
     std::optional<FieldValue> readBindings(const nlohmann::json& j, const std::string& at);
+    std::optional<FieldValue> readPrefab(const nlohmann::json& j, const std::string& at);
+    std::optional<FieldValue> readGradient(const nlohmann::json& j, const std::string& at);
+    std::optional<FieldValue> readCurve(const nlohmann::json& j, const std::string& at);
+    bool onlyKeys(const nlohmann::json& j, const std::string& at,
+                  std::initializer_list<const char*> allowed);
+    std::optional<float> number(const nlohmann::json& j, const char* key, const std::string& at,
+                                bool optional, float fallback);
     bool readBinding(const nlohmann::json& j, const std::string& at, Binding& out);
 
     AssetCatalogue& assets_;

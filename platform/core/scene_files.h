@@ -6,9 +6,11 @@
 // error refuses the load (the old scene stays; instantiate returns null) after logging
 // "<file>: <JSON path>: <problem>". See object_tree.h for the file format.
 //
-// Scene objects keep their authored ids (networked scene objects match on every device);
-// a prefab instance gets fresh ids, and its children are found by path (findChild).
+// Scene objects keep their authored ids (networked scene objects match on every device), and
+// so do the objects inside a scene's nested prefab instances (see object_tree.h); an
+// instantiated prefab gets fresh ids, and its children are found by path (findChild).
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -21,6 +23,11 @@ namespace plat {
 
 class Device;
 struct TreeModel;
+
+// The id an object whose prefab gives it id `own` gets inside a nested instance whose root
+// has id `instance` (both nonzero): the same on every device and build, in [2^31, 2^32), the
+// range of authored ids that fresh ids never take.
+uint64_t derivedObjectId(uint64_t instance, uint64_t own);
 
 class SceneFiles {
   public:

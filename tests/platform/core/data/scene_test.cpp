@@ -40,7 +40,9 @@ TEST_F(SceneTest, SceneObjectsKeepTheirIdsAndWakeInFileOrderWithFieldsAlreadySet
     EXPECT_EQ(crateA->transform().localScale(), glm::vec3(2));
     EXPECT_EQ(crateA->tag(), "Item");
     EXPECT_EQ(crateA->layer(), 9);
-    EXPECT_GE(crateA->findChild("Lid")->id(), kFirstFreshId);
+    // Inside it, the objects with ids in the prefab keep ids made from the instance's.
+    EXPECT_EQ(crateA->findChild("Lid")->id(), plat::derivedObjectId(13, 501));
+    EXPECT_GE(crateA->findChild("Body")->id(), kFirstFreshId);
     GameObject* crateB = engine().roots().at(3);
     EXPECT_EQ(crateB->name(), "Crate");
     EXPECT_GE(crateB->id(), kFirstFreshId);

@@ -84,6 +84,13 @@ PLAT_COMPONENT(EarlyWaker) {
     type.base("Waker").priority(-5);
 }
 
+PLAT_COMPONENT(Sky) {
+    type.field("ambient", &Sky::ambient)
+        .field("sun", &Sky::sun)
+        .field("cloud", &Sky::cloud)
+        .field("pool", &Sky::pool);
+}
+
 // A list function lives in the namespace of the types it lists (see PLAT_REGISTER).
 static void registerTestTypes(plat::Registry& r) {
     PLAT_REGISTER(r, Item);
@@ -96,6 +103,7 @@ static void registerTestTypes(plat::Registry& r) {
     PLAT_REGISTER(r, Engine);
     PLAT_REGISTER(r, Waker);
     PLAT_REGISTER(r, EarlyWaker);
+    PLAT_REGISTER(r, Sky);
 }
 
 std::shared_ptr<const plat::Registry> registry() {

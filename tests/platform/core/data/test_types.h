@@ -132,6 +132,15 @@ class Waker : public plat::Component {
 
 class EarlyWaker : public Waker {};
 
+// The kinds that hold templates and sampled values.
+class Sky : public plat::Component {
+  public:
+    plat::Gradient ambient;
+    plat::AnimationCurve sun;
+    plat::PrefabRef cloud;
+    std::vector<plat::PrefabRef> pool;
+};
+
 std::shared_ptr<const plat::Registry> registry();
 
 }  // namespace datatest
