@@ -299,7 +299,8 @@ void Engine::registerPrefab(const std::string& name, PrefabBuilder builder, Buil
 }
 
 GameObject* Engine::instantiate(const std::string& prefab, const glm::vec3& position,
-                                const glm::quat& rotation, GameObject* parent) {
+                                const glm::quat& rotation, GameObject* parent,
+                                const InstantiateHook& setUp) {
     auto it = prefabs_.find(prefab);
     if (it == prefabs_.end()) {
         logError("The prefab '" + prefab + "' does not exist");
@@ -307,7 +308,7 @@ GameObject* Engine::instantiate(const std::string& prefab, const glm::vec3& posi
     }
     PrefabSource source = it->second;  // the builder may register prefabs itself
     if (source.prepare && !source.prepare()) return nullptr;
-    return instantiate(source.build, prefab, position, rotation, parent);
+    return instantiate(source.build, prefab, position, rotation, parent, setUp);
 }
 
 GameObject* Engine::instantiate(const PrefabRef& prefab, const glm::vec3& position,
@@ -317,7 +318,7 @@ GameObject* Engine::instantiate(const PrefabRef& prefab, const glm::vec3& positi
 
 GameObject* Engine::instantiate(const PrefabBuilder& builder, const std::string& name,
                                 const glm::vec3& position, const glm::quat& rotation,
-                                GameObject* parent) {
+                                GameObject* parent, const InstantiateHook& setUp) {
     beginConstruction();
     GameObject* root = createObject(name, parent);
     root->transform().setPosition(position);
@@ -328,6 +329,7 @@ GameObject* Engine::instantiate(const PrefabBuilder& builder, const std::string&
         ok = false;
         if (builder) builder(*root);
         if (beforeWake && ref) beforeWake(*root);
+        if (setUp && ref) setUp(*root);
         ok = true;
     });
     if (!ok && ref) destroyImmediate(root);

@@ -64,19 +64,20 @@ class Engine {
     // Prefabs by name; instantiate returns the object with its creation notifications run.
     void registerPrefab(const std::string& name, PrefabBuilder builder, BuildPreparer prepare = {});
     bool hasPrefab(const std::string& name) const { return prefabs_.count(name) != 0; }
+    // `setUp` is the caller's own step between building the tree and waking it (the network
+    // sets ownership and view ids there). It belongs to this one call: an instantiation
+    // made inside an awake has its own, or none.
+    using InstantiateHook = std::function<void(GameObject& root)>;
     GameObject* instantiate(const std::string& prefab, const glm::vec3& position = glm::vec3(0),
                             const glm::quat& rotation = glm::quat(1, 0, 0, 0),
-                            GameObject* parent = nullptr);
+                            GameObject* parent = nullptr, const InstantiateHook& setUp = {});
     // An empty reference makes nothing (the caller reports the missing template).
     GameObject* instantiate(const PrefabRef& prefab, const glm::vec3& position = glm::vec3(0),
                             const glm::quat& rotation = glm::quat(1, 0, 0, 0),
                             GameObject* parent = nullptr);
     GameObject* instantiate(const PrefabBuilder& builder, const std::string& name,
                             const glm::vec3& position, const glm::quat& rotation,
-                            GameObject* parent = nullptr);
-    // Hook for the layers that build objects (the network sets ownership here), called after
-    // the tree is built and before it wakes.
-    using InstantiateHook = std::function<void(GameObject& root)>;
+                            GameObject* parent = nullptr, const InstantiateHook& setUp = {});
 
     // Scenes by name. loadScene inside a frame runs at the end of that frame; outside a
     // frame at once. The old scene's objects (but survivors) are destroyed before the new
@@ -194,6 +195,8 @@ class Engine {
     bool inFrame_ = false;
 
   public:
+    // Runs for every instantiation of this engine, before the call's own set-up: a test's or
+    // a tool's observer. Layers that build objects pass their set-up to the call instead.
     InstantiateHook beforeWake;
 };
 

@@ -117,6 +117,7 @@ void Animator::setTrigger(const std::string& name) {
     if (i < 0) return;
     values_[i].b = true;
     journal_.add({AnimatorRecord::Kind::SetTrigger, std::string(name), -1, true});
+    onTriggerSet(name);
 }
 
 void Animator::resetTrigger(const std::string& name) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/event.h"
 #include "platform/core/value.h"
 #include "platform/media/animator_controller.h"
 #include "platform/media/journal.h"
@@ -57,6 +58,9 @@ class Animator : public plat::Component {
     void setBool(const std::string& name, bool value);
     void setTrigger(const std::string& name);
     void resetTrigger(const std::string& name);
+    // Raised by every setTrigger of an existing trigger: a trigger is an event, which a
+    // reader of the values alone could miss (a transition may consume it in the same frame).
+    plat::Event<const std::string&> onTriggerSet;
     float getFloat(const std::string& name) const;
     int getInteger(const std::string& name) const;
     bool getBool(const std::string& name) const;  // also reads a trigger's state

@@ -295,6 +295,7 @@ void Client::enterRoom(Room room, int actor, int master, const std::vector<Playe
     state_ = ClientState::InRoom;
     inLobby_ = false;
     holding_ = followHostScene_;
+    releaseDue_ = false;
     held_.clear();
     nextViewSerial_ = 1;
 }
@@ -315,6 +316,7 @@ void Client::clearRoom() {
     localActor_ = 0;
     master_ = 0;
     holding_ = false;
+    releaseDue_ = false;
     held_.clear();
 }
 
@@ -365,6 +367,7 @@ void Client::deliverNetwork() {
     callbacks.swap(pending_);
     for (auto& cb : callbacks)
         cb();
+    if (releaseDue_) releaseHeld();
     if (!link_) return;
     std::vector<DownMessage> incoming;
     link_->poll(incoming);
@@ -394,7 +397,15 @@ void Client::flushNetwork() {
 
 void Client::sceneLoaded() {
     rescanSceneViews();
+    // The map's components must have started before the room's traffic reaches them: what
+    // was held goes out in the next delivery, after their start step.
+    if (holding_) releaseDue_ = true;
+}
+
+void Client::releaseHeld() {
+    releaseDue_ = false;
     if (!holding_) return;
+    device_.engine().runStarts();
     holding_ = false;
     std::vector<DownMessage> held;
     held.swap(held_);
@@ -492,7 +503,7 @@ void Client::handle(DownMessage& message) {
                     return;
                 }
                 spawn(m.prefab, m.position, m.rotation, m.viewId, viewCreator(m.viewId),
-                      m.roomObject, m.viewCount);
+                      m.roomObject, m.viewCount, false);
             } else if constexpr (std::is_same_v<M, down::Destroyed>) {
                 if (NetworkView* v = findView(m.viewId)) {
                     device_.engine().destroy(&v->gameObject());
@@ -511,9 +522,7 @@ void Client::handle(DownMessage& message) {
             } else if constexpr (std::is_same_v<M, down::Sync>) {
                 NetworkView* v = findView(m.viewId);
                 if (!v || v->isMine()) return;
-                if (auto* s = v->gameObject().getComponent<TransformSync>()) {
-                    s->receive(m.position, m.rotation, m.params);
-                }
+                if (auto* s = v->gameObject().getComponent<TransformSync>()) s->receive(m);
             }
         },
         message);
@@ -565,19 +574,23 @@ bool Client::isMine(const NetworkView& view) const {
 
 GameObject* Client::spawn(const std::string& prefab, const glm::vec3& position,
                           const glm::quat& rotation, ViewId firstId, int creator, bool roomObject,
-                          size_t expectedViews) {
+                          size_t expectedViews, bool local) {
     Engine& engine = device_.engine();
     if (!engine.hasPrefab(prefab)) {
         logError("network instantiation of the unknown prefab '" + prefab + "'");
         return nullptr;
     }
+    // Everything here is this call's own: an instantiation made inside one of the object's
+    // awakes (a body making its held item) takes its own ids and sends its own announcement.
     size_t count = 0;
-    Engine::InstantiateHook saved = engine.beforeWake;
-    engine.beforeWake = [&](GameObject& root) {
-        if (saved) saved(root);
+    auto setUp = [&](GameObject& root) {
         auto views = root.getComponentsInChildren<NetworkView>(true);
         count = views.size();
         if (count == 0 || count > limits::kViewsPerObject) return;
+        if (local) {
+            firstId = static_cast<ViewId>(creator) * kActorViewBlock + nextViewSerial_;
+            nextViewSerial_ += static_cast<int64_t>(count);
+        }
         for (size_t i = 0; i < views.size(); ++i) {
             NetworkView& v = *views[i];
             v.viewId_ = firstId + static_cast<ViewId>(i);
@@ -588,9 +601,13 @@ GameObject* Client::spawn(const std::string& prefab, const glm::vec3& position,
             v.prefab_ = prefab;
             registerView(v);
         }
+        // Announced before it wakes, so that what its awake sends reaches the room after it.
+        if (local) {
+            send(up::Instantiate{firstId, static_cast<uint8_t>(count), prefab, position, rotation,
+                                 roomObject});
+        }
     };
-    GameObject* object = engine.instantiate(prefab, position, rotation);
-    engine.beforeWake = saved;
+    GameObject* object = engine.instantiate(prefab, position, rotation, nullptr, setUp);
     if (object && (count == 0 || count > limits::kViewsPerObject)) {
         logError("the prefab '" + prefab + "' needs one to " +
                  std::to_string(limits::kViewsPerObject) +
@@ -622,26 +639,14 @@ GameObject* Client::instantiate(const std::string& prefab, const glm::vec3& posi
     DeviceScope scope(device_);
     if (!instantiateChecked(prefab, false)) return nullptr;
     int actor = offline_ && !room_ ? 1 : localActor_;
-    ViewId first = static_cast<ViewId>(actor) * kActorViewBlock + nextViewSerial_;
-    GameObject* object = spawn(prefab, position, rotation, first, actor, false, 0);
-    if (!object) return nullptr;
-    auto count = static_cast<uint8_t>(object->getComponentsInChildren<NetworkView>(true).size());
-    nextViewSerial_ += count;
-    send(up::Instantiate{first, count, prefab, position, rotation, false});
-    return object;
+    return spawn(prefab, position, rotation, 0, actor, false, 0, true);
 }
 
 GameObject* Client::instantiateRoomObject(const std::string& prefab, const glm::vec3& position,
                                           const glm::quat& rotation) {
     DeviceScope scope(device_);
     if (!instantiateChecked(prefab, true)) return nullptr;
-    ViewId first = static_cast<ViewId>(localActor_) * kActorViewBlock + nextViewSerial_;
-    GameObject* object = spawn(prefab, position, rotation, first, localActor_, true, 0);
-    if (!object) return nullptr;
-    auto count = static_cast<uint8_t>(object->getComponentsInChildren<NetworkView>(true).size());
-    nextViewSerial_ += count;
-    send(up::Instantiate{first, count, prefab, position, rotation, true});
-    return object;
+    return spawn(prefab, position, rotation, 0, localActor_, true, 0, true);
 }
 
 bool Client::destroy(GameObject* object) {
@@ -794,10 +799,10 @@ void Client::dispatch(NetworkView& view, const std::string& method, const ValueA
     }
 }
 
-void Client::sendSync(NetworkView& view, const glm::vec3& position, const glm::quat& rotation,
-                      std::vector<std::pair<std::string, Value>> params) {
+void Client::sendSync(NetworkView& view, up::Sync pose) {
     if (offline_ || !inRoom() || !view.viewId()) return;
-    send(up::Sync{view.viewId(), position, rotation, std::move(params)});
+    pose.viewId = view.viewId();
+    send(pose);
 }
 
 }  // namespace plat::net

@@ -98,7 +98,8 @@ class Client final : public FrameSystem {
     void setCloseConnectionAllowed(bool allowed) { closeAllowed_ = allowed; }
     bool closeConnectionAllowed() const { return closeAllowed_; }
     // On (the default): after joining a room, objects, calls and sync wait until the next
-    // completed scene load (the map), then arrive in order.
+    // completed scene load (the map) and its components' start step, then arrive in order
+    // in the next network delivery.
     void setFollowHostScene(bool on) { followHostScene_ = on; }
     bool followHostScene() const { return followHostScene_; }
     bool holdingRoomTraffic() const { return holding_; }
@@ -127,9 +128,8 @@ class Client final : public FrameSystem {
     // A remote call by method name. All (and Host on the host) run here at once, inside the
     // call; sends are checked against the handlers this device knows for the view's object.
     bool rpc(NetworkView& view, const std::string& method, RpcTarget target, ValueArray args);
-    // Object sync from TransformSync (unreliable).
-    void sendSync(NetworkView& view, const glm::vec3& position, const glm::quat& rotation,
-                  std::vector<std::pair<std::string, Value>> params);
+    // Object sync from TransformSync (unreliable unless the pose is flagged reliable).
+    void sendSync(NetworkView& view, up::Sync pose);
 
     // ---- callbacks (delivered on the device's loop) ----
     Event<> onConnectedToMaster;
@@ -158,14 +158,17 @@ class Client final : public FrameSystem {
   private:
     void handle(DownMessage& message);
     void sceneLoaded();
+    void releaseHeld();
     void queue(std::function<void()> callback);
     void send(const UpMessage& message);
     void enterRoom(Room room, int actor, int master, const std::vector<Player>& players);
     void clearRoom();
     void connectionLost(DisconnectCause cause);
+    // Builds a networked object. A local one (`local`) takes the next ids of its creator's
+    // block and is announced to the room; a received one has `firstId`.
     GameObject* spawn(const std::string& prefab, const glm::vec3& position,
                       const glm::quat& rotation, ViewId firstId, int creator, bool roomObject,
-                      size_t expectedViews);
+                      size_t expectedViews, bool local);
     bool instantiateChecked(const std::string& prefab, bool roomObject);
     void dispatch(NetworkView& view, const std::string& method, const ValueArray& args,
                   const RpcInfo& info);
@@ -190,6 +193,7 @@ class Client final : public FrameSystem {
     bool closeAllowed_ = false;
     bool followHostScene_ = true;
     bool holding_ = false;
+    bool releaseDue_ = false;  // the map has loaded: release what was held after its starts
     bool createdPending_ = false;
     std::vector<DownMessage> held_;
     std::string nickname_;

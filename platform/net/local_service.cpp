@@ -117,7 +117,7 @@ LocalLink::~LocalLink() {
 }
 
 void LocalLink::send(const UpMessage& message) {
-    if (channel_->closed) return;
+    if (channel_->closed || (lose_ && lose_(message))) return;
     Bytes bytes = encode(message);
     if (bytes.size() > limits::kMessageBytes) {
         logError("a message of " + std::to_string(bytes.size()) + " bytes is too large to send");

@@ -6,6 +6,7 @@
 // next network delivery, so the result depends only on the order the devices are stepped.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,12 +59,15 @@ class LocalLink final : public Link {
     void injectDown(Bytes bytes);
     // The connection is lost without a goodbye (the service sees it go at once).
     void drop();
+    // A lossy network under this client's sends: a message `lose` is true for never arrives.
+    void setLoss(std::function<bool(const UpMessage&)> lose) { lose_ = std::move(lose); }
 
   private:
     std::weak_ptr<LocalService::Impl> service_;
     ConnectionId id_;
     std::shared_ptr<Channel> channel_;
     std::vector<Bytes> outgoing_;
+    std::function<bool(const UpMessage&)> lose_;
 };
 
 }  // namespace plat::net

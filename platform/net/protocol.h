@@ -17,10 +17,22 @@
 namespace plat::net {
 
 // Bumped whenever a message changes shape; checked in the handshake.
-constexpr uint8_t kProtocolVersion = 1;
+constexpr uint8_t kProtocolVersion = 2;
 
 // Animator parameters that travel with an object's transform (bool, int or float values).
 using SyncParams = std::vector<std::pair<std::string, Value>>;
+
+// Object sync: each pose carries its view's sequence number, rising with every send of the
+// owner, so that a receiver never lets an older pose overwrite a newer one (the unreliable
+// ones may arrive in any order, and apart from the reliable ones).
+namespace sync_flags {
+constexpr uint8_t kKeyframe = 1;  // a periodic full pose, sent even while the object rests
+constexpr uint8_t kReliable = 2;  // the pose an object came to rest at, or one with triggers
+}  // namespace sync_flags
+// Serial-number order of two sequence numbers, so the count may wrap.
+inline bool isNewerSequence(int32_t candidate, int32_t last) {
+    return static_cast<int32_t>(static_cast<uint32_t>(candidate) - static_cast<uint32_t>(last)) > 0;
+}
 
 namespace up {  // client to service
 
@@ -87,12 +99,17 @@ struct Rpc {
     ValueArray args;
     auto fields() { return std::tie(viewId, method, target, args); }
 };
-struct Sync {  // unreliable
+struct Sync {  // unreliable unless flagged reliable
     ViewId viewId = 0;
     glm::vec3 position{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     SyncParams params;
-    auto fields() { return std::tie(viewId, position, rotation, params); }
+    int32_t sequence = 0;
+    uint8_t flags = 0;                    // sync_flags
+    std::vector<std::string> triggers{};  // animator triggers set since the last send: events
+    auto fields() {
+        return std::tie(viewId, position, rotation, params, sequence, flags, triggers);
+    }
 };
 
 }  // namespace up
@@ -196,12 +213,17 @@ struct Rpc {
     bool senderIsMaster = false;
     auto fields() { return std::tie(viewId, method, args, sender, senderNickname, senderIsMaster); }
 };
-struct Sync {
+struct Sync {  // as up::Sync
     ViewId viewId = 0;
     glm::vec3 position{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     SyncParams params;
-    auto fields() { return std::tie(viewId, position, rotation, params); }
+    int32_t sequence = 0;
+    uint8_t flags = 0;
+    std::vector<std::string> triggers{};
+    auto fields() {
+        return std::tie(viewId, position, rotation, params, sequence, flags, triggers);
+    }
 };
 
 }  // namespace down
@@ -218,12 +240,14 @@ inline bool isRoomTraffic(const DownMessage& m) {
     return std::holds_alternative<down::Spawned>(m) || std::holds_alternative<down::Destroyed>(m) ||
            std::holds_alternative<down::Rpc>(m) || std::holds_alternative<down::Sync>(m);
 }
-// Messages sent without delivery guarantee.
+// Messages sent without delivery guarantee: object sync but its reliable poses.
 inline bool isUnreliable(const UpMessage& m) {
-    return std::holds_alternative<up::Sync>(m);
+    auto* sync = std::get_if<up::Sync>(&m);
+    return sync && !(sync->flags & sync_flags::kReliable);
 }
 inline bool isUnreliable(const DownMessage& m) {
-    return std::holds_alternative<down::Sync>(m);
+    auto* sync = std::get_if<down::Sync>(&m);
+    return sync && !(sync->flags & sync_flags::kReliable);
 }
 
 }  // namespace plat::net

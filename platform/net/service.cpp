@@ -38,10 +38,14 @@ struct Service::RoomState {
     int nextActor = 1;
     std::map<ViewId, Object> objects;  // by first view id
     std::set<ViewId> destroyedSceneViews;
-    // The last sync of each view, for late joiners: scene views apart, since any id below
+    // The newest sync of each view, for late joiners: scene views apart, since any id below
     // 2^32 names one and only a bound keeps the master from filling the room with them.
-    std::map<ViewId, down::Sync> lastSceneSync;
-    std::map<ViewId, down::Sync> lastSync;
+    struct KeptSync {
+        int sender = 0;  // sequences are the sender's own: a new owner's replace the old
+        down::Sync sync;
+    };
+    std::map<ViewId, KeptSync> lastSceneSync;
+    std::map<ViewId, KeptSync> lastSync;
     std::vector<Buffered> buffered;
     // What each player holds of the room's shares, so that no player can fill them.
     std::map<int, size_t> bufferedBy;
@@ -314,8 +318,8 @@ void Service::replayTo(ConnectionId id, RoomState& room) {
     for (ViewId gone : room.destroyedSceneViews)
         out_.send(id, down::Destroyed{gone});
     for (const auto* syncs : {&room.lastSceneSync, &room.lastSync}) {
-        for (auto& [view, s] : *syncs)
-            out_.send(id, s);
+        for (auto& [view, kept] : *syncs)
+            out_.send(id, kept.sync);
     }
     for (auto& b : room.buffered)
         out_.send(id, b.call);
@@ -543,12 +547,26 @@ void Service::sync(ConnectionId id, Connection& c, up::Sync& m) {
         owner = room->master == c.actor;
     }
     if (!owner) return;  // a stale sync after a change of master; nothing to log each time
-    down::Sync s{m.viewId, m.position, m.rotation, std::move(m.params)};
+    down::Sync s{m.viewId,   m.position, m.rotation,           std::move(m.params),
+                 m.sequence, m.flags,    std::move(m.triggers)};
+    auto keep = [&](std::map<ViewId, RoomState::KeptSync>& kept) {
+        auto it = kept.find(m.viewId);
+        if (it != kept.end() && it->second.sender == c.actor &&
+            !isNewerSequence(m.sequence, it->second.sync.sequence)) {
+            return;  // an older pose that arrived late
+        }
+        // A joiner gets the pose as state: reliably, after the object, and without the
+        // triggers, which were events of their moment.
+        RoomState::KeptSync entry{c.actor, s};
+        entry.sync.flags |= sync_flags::kReliable;
+        entry.sync.triggers.clear();
+        kept[m.viewId] = std::move(entry);
+    };
     if (!isSceneViewId(m.viewId)) {
-        room->lastSync[m.viewId] = s;  // bounded by the room's objects
+        keep(room->lastSync);  // bounded by the room's objects
     } else if (room->lastSceneSync.size() < limits::kSceneViewsPerRoom ||
                room->lastSceneSync.count(m.viewId)) {
-        room->lastSceneSync[m.viewId] = s;
+        keep(room->lastSceneSync);
     }  // past the bound it still reaches the room, but is not kept for later joiners
     toRoom(*room, s, id);
 }

@@ -112,6 +112,7 @@ constexpr size_t kProperties = 64;  // per room, and per change
 constexpr size_t kLobbyKeys = 16;
 constexpr size_t kViewsPerObject = 64;
 constexpr size_t kAnimatorParams = 32;
+constexpr size_t kSyncTriggers = 16;  // per pose (the wire bound of a list of names)
 constexpr size_t kRoomsPerRegion = 1000;
 constexpr size_t kObjectsPerRoom = 20000;
 constexpr size_t kBufferedPerRoom = 20000;

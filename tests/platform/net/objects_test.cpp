@@ -60,6 +60,57 @@ TEST(Objects, InstantiationReturnsTheObjectWithOwnershipSetBeforeAwake) {
     EXPECT_FALSE(t.client(1).findView(kManagerView)->isMine());
 }
 
+// A networked holder that makes its held item over the network and an effect plainly while
+// it wakes, and tells the others about it from there.
+struct MakesItsItem : plat::Component {
+    plat::Ref<GameObject> item;
+    plat::Ref<GameObject> effect;
+    void awake() override {
+        auto* view = gameObject().getComponent<NetworkView>();
+        if (!view->isMine()) return;
+        item = plat::Ref<GameObject>(
+            view->client().instantiate("Body", glm::vec3(0), glm::quat(1, 0, 0, 0)));
+        effect = plat::Ref<GameObject>(engine().instantiate("Plain"));
+        view->rpc("mark", RpcTarget::OthersBuffered, {Value(7)});
+    }
+};
+
+TEST(Objects, AnInstantiationInsideAnAwakeKeepsItsOwnViewsAndTheOuterOnes) {
+    Trio t;
+    ASSERT_TRUE(t.ok);
+    t.net.registerPrefab("Plain", [](plat::GameObject&) {});
+    t.net.registerPrefab("Holder", [](plat::GameObject& root) {
+        root.addComponent<NetworkView>();
+        root.addComponent<Probe>();
+        root.addComponent<MakesItsItem>();
+        root.engine().createObject("Grip", &root)->addComponent<NetworkView>();
+    });
+    GameObject* holder = t.client(1).instantiate("Holder", glm::vec3(0), glm::quat(1, 0, 0, 0));
+    ASSERT_NE(holder, nullptr);
+    auto* maker = holder->getComponent<MakesItsItem>();
+    ASSERT_NE(maker->item.get(), nullptr);
+    EXPECT_NE(maker->effect.get(), nullptr);
+    ViewId first = (ViewId(2) << 32) + 1;
+    auto ids = [](GameObject* o) {
+        std::vector<ViewId> out;
+        for (NetworkView* v : o->getComponentsInChildren<NetworkView>(true))
+            out.push_back(v->viewId());
+        return out;
+    };
+    EXPECT_EQ(ids(holder), (std::vector<ViewId>{first, first + 1}));
+    EXPECT_EQ(ids(maker->item.get()), (std::vector<ViewId>{first + 2, first + 3}));
+    EXPECT_FALSE(t.logged(1, "share the id"));
+    EXPECT_EQ(t.client(1).findView(first), holder->getComponent<NetworkView>());
+
+    t.net.steps(3);
+    for (size_t i : {0u, 2u}) {
+        for (ViewId id : {first, first + 1, first + 2, first + 3})
+            EXPECT_NE(t.client(i).findView(id), nullptr) << i << " " << id;
+        // The call made in the awake arrives after the object it is for.
+        EXPECT_EQ(t.calls(i, first), Calls{"mark 7"});
+    }
+}
+
 TEST(Objects, RoomObjectsAndDestroyAreTheMastersOrTheOwners) {
     Trio t;
     ASSERT_TRUE(t.ok);
@@ -126,8 +177,11 @@ TEST(Objects, ALateJoinerGetsPropertiesAtOnceAndObjectsAndBufferedCallsAfterItsL
     EXPECT_EQ(t.client(1).findView(bodyId), nullptr);  // nothing before the map has loaded
 
     net.loadScene(1, "Map");
+    EXPECT_TRUE(t.calls(1, kManagerView).empty());  // the map has not started yet
+    net.step();
     EXPECT_FALSE(t.client(1).holdingRoomTraffic());
     EXPECT_EQ(t.calls(1, kManagerView), (Calls{"mark 1", "mark 5"}));
+    EXPECT_EQ(t.probe(1, kManagerView)->callsBeforeStart, 0);
     EXPECT_EQ(t.calls(1, bodyId), Calls{"mark 2"});
     EXPECT_EQ(t.calls(1, handId), Calls{"mark 3"});
     EXPECT_EQ(t.client(1).findView(goneId), nullptr);
@@ -163,47 +217,184 @@ TEST(Objects, CleanUpOnLeaveDropsTheLeaversObjectsAndBufferedCalls) {
         t.client(2).joinRoom("r");
         ASSERT_TRUE(net.stepUntil([&] { return t.client(2).inRoom(); }));
         net.loadScene(2, "Map");
+        net.step();
         EXPECT_EQ(t.calls(2, kManagerView),
                   cleanup ? Calls{"mark 2"} : (Calls{"mark 1", "mark 2"}));
         EXPECT_EQ(t.client(2).findView(bodyId) != nullptr, !cleanup);
     }
 }
 
-TEST(Objects, TransformSyncMovesCopiesAndOnlyListedParametersTravel) {
+// A body whose animator has a parameter of each kind that travels, one that never travels
+// and one its prefab does not list.
+void buildAnimated(GameObject& root) {
+    static const auto controller = [] {
+        auto c = std::make_shared<plat::media::AnimatorController>("Body");
+        c->setParameterTexts({"bool HasItem", "int State", "float Speed", "trigger Equip",
+                              "int Pose", "bool Crouch"});
+        return c;
+    }();
+    root.addComponent<NetworkView>();
+    root.addComponent<TransformSync>()->setSyncedParameters(
+        {"HasItem", "State", "Speed", "Equip", "Pose"});
+    root.addComponent<plat::media::Animator>()->setController(controller);
+}
+
+size_t records(const plat::media::Animator& a, plat::media::AnimatorRecord::Kind kind,
+               const std::string& name) {
+    size_t n = 0;
+    for (auto& r : a.journal().entries())
+        n += r.kind == kind && r.name == name;
+    return n;
+}
+
+using Kind = plat::media::AnimatorRecord::Kind;
+
+TEST(Objects, ListedAnimatorParametersReachCopiesAndEachTriggerArrivesOnce) {
     Trio t;
     ASSERT_TRUE(t.ok);
-    std::map<std::string, Value> ownerParams{{"HasItem", Value(true)}, {"Pose", Value(2)}};
-    std::map<std::string, Value> copyParams;
-    GameObject* body = t.client(1).instantiate("Body", glm::vec3(0), glm::quat(1, 0, 0, 0));
-    auto* sync = body->getComponent<TransformSync>();
-    {
-        plat::DeviceScope scope(t.net.device(1));
-        sync->setSyncedParameters({"HasItem", "Pose"});
-    }
-    EXPECT_EQ(sync->syncedParameters(), std::vector<std::string>{"HasItem"});
-    sync->readParameter = [&](const std::string& n) -> std::optional<Value> {
-        return ownerParams[n];
-    };
+    t.net.registerPrefab("Animated", buildAnimated);
+    GameObject* body = t.client(1).instantiate("Animated", glm::vec3(0), glm::quat(1, 0, 0, 0));
+    EXPECT_TRUE(t.logged(1, "the animator parameter 'Pose' never travels"));
     ViewId id = body->getComponent<NetworkView>()->viewId();
     t.net.steps(3);
-    auto* copy = t.client(2).findView(id)->gameObject().getComponent<TransformSync>();
+    auto* owner = body->getComponent<plat::media::Animator>();
     {
-        plat::DeviceScope scope(t.net.device(2));
-        copy->setSyncedParameters({"HasItem"});
+        plat::DeviceScope scope(t.net.device(1));
+        owner->setBool("HasItem", true);
+        owner->setInteger("State", 3);
+        owner->setFloat("Speed", 1.5f);
+        owner->setInteger("Pose", 2);
+        owner->setBool("Crouch", true);
+        owner->setTrigger("Equip");
+        owner->setTrigger("Equip");
     }
-    copy->writeParameter = [&](const std::string& n, const Value& v) { copyParams[n] = v; };
-
     body->transform().setPosition(glm::vec3(3, 0, 4));
-    t.net.steps(30);
-    EXPECT_LT(glm::distance(copy->transform().position(), glm::vec3(3, 0, 4)), 0.05f);
-    EXPECT_EQ(copyParams, (std::map<std::string, Value>{{"HasItem", Value(true)}}));
-    // Copies do not send: the owner's position stays its own.
-    copy->transform().setPosition(glm::vec3(-9, 0, 0));
+    t.net.steps(20);
+    auto copyOf = [&](size_t i) {
+        return t.client(i).findView(id)->gameObject().getComponent<plat::media::Animator>();
+    };
+    for (size_t i : {0u, 2u}) {
+        plat::DeviceScope scope(t.net.device(i));
+        auto* copy = copyOf(i);
+        EXPECT_TRUE(copy->getBool("HasItem"));
+        EXPECT_EQ(copy->getInteger("State"), 3);
+        EXPECT_EQ(copy->getFloat("Speed"), 1.5f);
+        EXPECT_EQ(copy->getInteger("Pose"), 0);  // never travels
+        EXPECT_FALSE(copy->getBool("Crouch"));   // not listed
+        EXPECT_EQ(records(*copy, Kind::SetTrigger, "Equip"), 2u);
+        EXPECT_EQ(copy->transform().position(), glm::vec3(3, 0, 4));
+    }
+    {
+        plat::DeviceScope scope(t.net.device(1));
+        owner->setBool("HasItem", false);
+    }
+    t.net.steps(150);  // keyframes pass, repeating the values but not the triggers
+    for (size_t i : {0u, 2u}) {
+        plat::DeviceScope scope(t.net.device(i));
+        auto* copy = copyOf(i);
+        EXPECT_FALSE(copy->getBool("HasItem"));
+        EXPECT_EQ(records(*copy, Kind::SetBool, "HasItem"), 2u);  // set on change only
+        EXPECT_EQ(records(*copy, Kind::SetTrigger, "Equip"), 2u);
+    }
+    // Copies do not send: the owner's state stays its own.
+    copyOf(2)->transform().setPosition(glm::vec3(-9, 0, 0));
     t.net.steps(10);
     EXPECT_EQ(body->transform().position(), glm::vec3(3, 0, 4));
 }
 
-TEST(Objects, TransformSyncDropsPosesThatAreNotRotationsAndGuardsParameterWriters) {
+TEST(Objects, CopiesTakeOnlyNewerPosesAndGlideToEachOverOneSendInterval) {
+    Trio t;
+    ASSERT_TRUE(t.ok);
+    t.net.registerPrefab("Animated", buildAnimated);
+    GameObject* body = t.client(1).instantiate("Animated", glm::vec3(0), glm::quat(1, 0, 0, 0));
+    ViewId id = body->getComponent<NetworkView>()->viewId();
+    t.net.steps(15);  // the owner's first poses have come
+    GameObject& copy = t.client(2).findView(id)->gameObject();
+    auto* animator = copy.getComponent<plat::media::Animator>();
+    auto deliver = [&](int32_t sequence, glm::vec3 position, uint8_t flags = 0,
+                       std::vector<std::string> triggers = {}, SyncParams params = {}) {
+        t.net.link(2)->injectDown(plat::net::encode(DownMessage(
+            down::Sync{id, position, glm::quat(1, 0, 0, 0), params, sequence, flags, triggers})));
+    };
+    deliver(100, glm::vec3(1, 0, 0));
+    t.net.steps(3);
+    EXPECT_NEAR(copy.transform().position().x, 0.5f, 1e-4f);  // half of a 0.1 s interval
+    t.net.steps(3);
+    EXPECT_EQ(copy.transform().position(), glm::vec3(1, 0, 0));
+
+    // Older poses, reliable or not, change nothing when they arrive late; the triggers one
+    // carries still happened.
+    deliver(99, glm::vec3(-4, 0, 0));
+    deliver(98, glm::vec3(-4, 0, 0), sync_flags::kReliable, {"Equip"});
+    deliver(100, glm::vec3(-4, 0, 0));
+    t.net.steps(8);
+    EXPECT_EQ(copy.transform().position(), glm::vec3(1, 0, 0));
+    EXPECT_EQ(records(*animator, Kind::SetTrigger, "Equip"), 1u);
+
+    // The count may wrap; a far pose is jumped to at once.
+    deliver(INT32_MAX, glm::vec3(2, 0, 0));
+    deliver(INT32_MIN, glm::vec3(3, 0, 0));
+    deliver(INT32_MAX, glm::vec3(-4, 0, 0));
+    t.net.steps(8);
+    EXPECT_EQ(copy.transform().position(), glm::vec3(3, 0, 0));
+    deliver(INT32_MIN + 1, glm::vec3(40, 0, 0));
+    t.net.step();
+    EXPECT_EQ(copy.transform().position(), glm::vec3(40, 0, 0));
+
+    // A value of the wrong kind is not applied, and said once.
+    deliver(INT32_MIN + 2, glm::vec3(40, 0, 0), 0, {}, {{"HasItem", Value(1)}});
+    deliver(INT32_MIN + 3, glm::vec3(40, 0, 0), 0, {}, {{"HasItem", Value(1)}});
+    t.net.steps(2);
+    EXPECT_EQ(records(*animator, Kind::SetBool, "HasItem"), 0u);
+    size_t said = 0;
+    for (auto& entry : t.net.device(2).log().recent())
+        said +=
+            entry.message.find("a synced value of 'HasItem' does not suit") != std::string::npos;
+    EXPECT_EQ(said, 1u);
+}
+
+TEST(Objects, TheRestPoseIsReliableAndAKeyframeMendsALostOne) {
+    Trio t;
+    ASSERT_TRUE(t.ok);
+    GameObject* body = t.client(1).instantiate("Body", glm::vec3(0), glm::quat(1, 0, 0, 0));
+    ViewId id = body->getComponent<NetworkView>()->viewId();
+    t.net.steps(3);
+    plat::Transform& copy = t.client(2).findView(id)->transform();
+    enum { LoseUnreliable, LoseAll, LoseNone } loss = LoseUnreliable;
+    size_t reliable = 0, unreliable = 0;
+    t.net.link(1)->setLoss([&](const UpMessage& m) {
+        auto* sync = std::get_if<up::Sync>(&m);
+        if (!sync) return false;
+        bool sure = sync->flags & sync_flags::kReliable;
+        ++(sure ? reliable : unreliable);
+        return loss == LoseAll || (loss == LoseUnreliable && !sure);
+    });
+    body->transform().setPosition(glm::vec3(3, 0, 0));
+    t.net.steps(6);
+    body->transform().setPosition(glm::vec3(3, 0, 1));
+    t.net.steps(30);
+    EXPECT_EQ(copy.position(), glm::vec3(3, 0, 1));  // every moving pose was lost
+    EXPECT_EQ(reliable, 1u);
+
+    // At rest the owner sends a keyframe a second, nothing more.
+    loss = LoseNone;
+    reliable = unreliable = 0;
+    t.net.steps(180);
+    EXPECT_EQ(reliable, 0u);
+    EXPECT_GE(unreliable, 2u);
+    EXPECT_LE(unreliable, 3u);
+
+    // Lose the rest pose as well: the next keyframe brings the copy there.
+    loss = LoseAll;
+    body->transform().setPosition(glm::vec3(6, 0, 0));
+    t.net.steps(15);
+    loss = LoseNone;
+    EXPECT_EQ(copy.position(), glm::vec3(3, 0, 1));
+    t.net.steps(75);
+    EXPECT_EQ(copy.position(), glm::vec3(6, 0, 0));
+}
+
+TEST(Objects, TransformSyncDropsPosesThatAreNotRotations) {
     Trio t;
     ASSERT_TRUE(t.ok);
     GameObject* body = t.client(1).instantiate("Body", glm::vec3(1, 0, 0), glm::quat(1, 0, 0, 0));
@@ -211,21 +402,16 @@ TEST(Objects, TransformSyncDropsPosesThatAreNotRotationsAndGuardsParameterWriter
     t.net.steps(3);
     auto* copy = t.client(2).findView(id)->gameObject().getComponent<TransformSync>();
     plat::DeviceScope scope(t.net.device(2));
-    copy->setSyncedParameters({"HasItem"});
-    copy->writeParameter = [](const std::string&, const Value&) {
-        throw std::runtime_error("writer failed");
-    };
     glm::vec3 before = copy->transform().position();
     float nan = std::numeric_limits<float>::quiet_NaN();
-    copy->receive(glm::vec3(50, 0, 0), glm::quat(0, 0, 0, 0), {});
-    copy->receive(glm::vec3(nan, 0, 0), glm::quat(1, 0, 0, 0), {});
+    copy->receive(down::Sync{id, glm::vec3(50, 0, 0), glm::quat(0, 0, 0, 0), {}, 1000});
+    copy->receive(down::Sync{id, glm::vec3(nan, 0, 0), glm::quat(1, 0, 0, 0), {}, 1001});
     EXPECT_EQ(copy->transform().position(), before);
     EXPECT_TRUE(t.logged(2, "TransformSync: dropped a pose"));
-    // A far pose snaps with a unit rotation; a throwing writer is logged, not fatal.
-    copy->receive(glm::vec3(50, 0, 0), glm::quat(2, 0, 0, 0), {{"HasItem", Value(true)}});
+    // A far pose snaps, with a unit rotation.
+    copy->receive(down::Sync{id, glm::vec3(50, 0, 0), glm::quat(2, 0, 0, 0), {}, 1002});
     EXPECT_EQ(copy->transform().position(), glm::vec3(50, 0, 0));
     EXPECT_NEAR(glm::length(copy->transform().rotation()), 1.0f, 1e-6f);
-    EXPECT_TRUE(t.logged(2, "writer failed"));
 }
 
 TEST(Objects, MalformedTrafficIsLoggedAndDroppedWithoutHarm) {

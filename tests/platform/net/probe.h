@@ -39,7 +39,11 @@ struct Probe : plat::Component {
     void items(std::shared_ptr<plat::ValueArray> a) {
         calls.push_back(a ? "items " + plat::Value(a).debugString() : "items null");
     }
-    void mark(int32_t n) { calls.push_back("mark " + std::to_string(n)); }
+    void mark(int32_t n) {
+        if (!started()) ++callsBeforeStart;
+        calls.push_back("mark " + std::to_string(n));
+    }
+    int callsBeforeStart = 0;
 };
 
 // Finds its handlers through its registered base.
