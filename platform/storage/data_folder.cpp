@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,13 +15,72 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Temporary files are hidden siblings of their target: ".NAME.tmp-XXXXXX".
+// Temporary files are hidden siblings of their target, named ".tmp-XXXXXX" whatever the
+// target is called, so that any name the folder can hold can also be written. Earlier builds
+// named them ".NAME.tmp-XXXXXX"; leftovers of both kinds are recognised.
 constexpr std::string_view kTempMark = ".tmp-";
 constexpr std::size_t kTempTail = kTempMark.size() + 6;
 
 bool isTempName(std::string_view name) {
-    return name.size() > kTempTail + 1 && name.front() == '.' &&
+    return name.size() >= kTempTail && name.front() == '.' &&
            name.substr(name.size() - kTempTail, kTempMark.size()) == kTempMark;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Removes the temporary files in `dir` that no write holds any more: a writer keeps its
+// temporary file locked until it is renamed, and the lock goes with the writer, so an
+// unlocked one is what a killed or crashed write left behind. Best effort: whatever cannot
+// be removed now is tried again at the next write.
+void removeLeftovers(const fs::path& dir) {
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!isTempName(name)) continue;
+        const std::string path = it->path().string();
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat held {};
+        struct stat named {};
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+            sameFile(held, named)) {
+            ::unlink(path.c_str());
+        }
+        ::close(fd);
+    }
+}
+
+// Creates and locks a fresh temporary file in `dir`; -1 with errno set when it cannot.
+int createTemp(const fs::path& dir, std::string& temp) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        temp = (dir / (std::string(kTempMark) + "XXXXXX")).string();
+        const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+        if (fd < 0) return -1;
+        // Another write may have taken the file for a leftover before the lock was in place
+        // and removed it; then this one starts again with a new file.
+        struct stat held {};
+        struct stat named {};
+        int rc;
+        do {
+            rc = ::flock(fd, LOCK_EX);
+        } while (rc != 0 && errno == EINTR);
+        if (rc == 0 && ::fstat(fd, &held) == 0 && ::lstat(temp.c_str(), &named) == 0 &&
+            sameFile(held, named)) {
+            return fd;
+        }
+        const int code = rc != 0 ? errno : 0;
+        ::close(fd);
+        if (code != 0) {
+            ::unlink(temp.c_str());
+            errno = code;
+            return -1;
+        }
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 std::string errnoText(int code) {
@@ -119,7 +179,9 @@ FileRead DataFolder::readFile(std::string_view path, std::size_t maxBytes) const
     const Resolved file = resolve(root_, path, true);
     if (!file.refusal.empty()) return unreadable(file.refusal);
 
-    const int fd = ::open(file.full.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: a FIFO or device named like a file must not hang the read (it is
+    // refused as not a regular file below).
+    const int fd = ::open(file.full.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) return result;  // missing
         return unreadable(errnoText(errno));
@@ -163,10 +225,13 @@ StorageStatus DataFolder::writeFile(std::string_view path,
     fs::create_directories(dir, ec);
     if (ec) return StorageStatus::failure(said("write", path, "no folder: " + ec.message()));
 
-    std::string tempName = ".";
-    tempName.append(target.full.filename().string()).append(kTempMark).append("XXXXXX");
-    std::string temp = (dir / tempName).string();
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (isTempName(target.full.filename().string())) {
+        return StorageStatus::failure(said("write", path, "the name is that of a temporary file"));
+    }
+    removeLeftovers(dir);
+
+    std::string temp;
+    const int fd = createTemp(dir, temp);
     if (fd < 0) {
         return StorageStatus::failure(
             said("write", path, "no temporary file: " + errnoText(errno)));
@@ -177,13 +242,17 @@ StorageStatus DataFolder::writeFile(std::string_view path,
     } else if (::fsync(fd) != 0) {
         problem = "cannot flush: " + errnoText(errno);
     }
-    if (::close(fd) != 0 && problem.empty()) problem = "cannot close: " + errnoText(errno);
+    // Renamed while still locked, so that no other write takes it for a leftover.
     if (problem.empty() && ::rename(temp.c_str(), target.full.c_str()) != 0) {
         problem = "cannot replace: " + errnoText(errno);
     }
     if (!problem.empty()) {
         ::unlink(temp.c_str());
+        ::close(fd);
         return StorageStatus::failure(said("write", path, problem));
+    }
+    if (::close(fd) != 0) {
+        return StorageStatus::failure(said("write", path, "cannot close: " + errnoText(errno)));
     }
     // The new content is in place; report an unsynced folder all the same, since
     // callers must not confirm a save that a power cut could still undo.

@@ -61,11 +61,14 @@ class DataFolder {
     StorageStatus createFolders(std::string_view path = "") const;
     // True for an existing regular file.
     bool fileExists(std::string_view path) const;
-    // Reads the whole file. Larger than `maxBytes` reads as unreadable.
+    // Reads the whole file. Larger than `maxBytes`, or not a regular file (a folder, a
+    // FIFO, a device), reads as unreadable, without waiting on it.
     FileRead readFile(std::string_view path, std::size_t maxBytes = kMaxReadBytes) const;
     // Replaces the file atomically: the old content stays whole until the new one
     // is on disk. Missing parent folders are created. On failure the old file is
-    // untouched and no temporary file is left.
+    // untouched and no temporary file is left. The temporary file's name has a fixed
+    // length, so any name the folder can hold can be written; temporary files that an
+    // interrupted write left in the folder (no write holds them) are removed first.
     StorageStatus writeFile(std::string_view path, std::span<const std::uint8_t> bytes) const;
     StorageStatus writeFile(std::string_view path, std::string_view text) const;
     // Regular files directly in `path`; a missing folder lists as empty. Leftovers

@@ -8,7 +8,11 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "tests/platform/storage/file_helpers.h"
 #include "tests/support/harness.h"
@@ -117,7 +121,7 @@ class FileSizeLimit {
 };
 
 TEST_F(DataFolderTest, FailedWriteKeepsOldStateAndLeavesNoTemporary) {
-    const std::string longName(250, 'n');  // fits, but its temporary name does not
+    const std::string longName(256, 'n');  // over what a folder entry may hold
     struct Case {
         const char* what;
         std::string target;
@@ -132,7 +136,7 @@ TEST_F(DataFolderTest, FailedWriteKeepsOldStateAndLeavesNoTemporary) {
          "no folder"},
         {"disk full mid-write", "world.sav", [&] { putFile(root / "world.sav", "old"); },
          "cannot write", true},
-        {"name too long", longName, [&] { putFile(root / longName, "old"); }, "no temporary file"},
+        {"name too long", longName, [] {}, "cannot replace"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -155,12 +159,87 @@ TEST_F(DataFolderTest, FailedWriteKeepsOldStateAndLeavesNoTemporary) {
     }
 }
 
+// A write's temporary name does not grow with its target's, so every name the folder can hold
+// can be written.
+TEST_F(DataFolderTest, WritesTheLongestNameTheFolderHolds) {
+    ASSERT_TRUE(folder.createFolders());
+    const long nameMax = ::pathconf(root.c_str(), _PC_NAME_MAX);
+    ASSERT_GT(nameMax, 16);
+    const std::string longest(size_t(nameMax), 'w');
+    const plat::StorageStatus status = folder.writeFile(longest, "kept");
+    EXPECT_TRUE(status) << status.error;
+    EXPECT_EQ(read(longest), "kept");
+    EXPECT_THAT(snapshot(root), ElementsAre(::testing::Key(longest)));
+}
+
+// A write killed half-way (here by going over the file size limit) leaves its temporary
+// file; the next write into that folder removes it, and leftovers of the older naming too,
+// but not a temporary file that a write in progress holds, nor another folder's.
+TEST_F(DataFolderTest, NextWriteRemovesWhatInterruptedWritesLeft) {
+    ASSERT_TRUE(folder.writeFile("saves/world.save", "old"));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        const rlimit low{100, 100};
+        ::setrlimit(RLIMIT_FSIZE, &low);
+        folder.writeFile("saves/world.save", std::string(1000, 'x'));
+        ::_exit(0);  // not reached: the signal ends the write
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (const auto& [name, content] : snapshot(root / "saves"))
+            out.push_back(name);
+        return out;
+    };
+    const std::vector<std::string> left = names();
+    ASSERT_EQ(left.size(), 2u);  // the old file and the interrupted write's
+    EXPECT_EQ(left[0].size(), std::string(".tmp-XXXXXX").size());
+    EXPECT_EQ(read("saves/world.save"), "old");
+
+    putFile(root / "saves" / ".world.save.tmp-Ab12Cd", "older build's leftover");
+    putFile(root / "other" / ".tmp-Zz98Yx", "another folder's");
+    const fs::path held = root / "saves" / ".tmp-Hh77Gg";
+    putFile(held, "a write in progress");
+    const int fd = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+
+    ASSERT_TRUE(folder.writeFile("saves/world.save", "new"));
+    EXPECT_THAT(names(), ElementsAre(".tmp-Hh77Gg", "world.save"));
+    EXPECT_EQ(read("saves/world.save"), "new");
+    EXPECT_TRUE(fs::exists(root / "other" / ".tmp-Zz98Yx"));
+    ::close(fd);
+
+    // A name shaped like a temporary file is refused rather than written and later removed.
+    const plat::StorageStatus tempShaped = folder.writeFile("saves/.tmp-abcdef", "x");
+    EXPECT_FALSE(tempShaped);
+    EXPECT_THAT(tempShaped.error, HasSubstr("temporary"));
+}
+
+// A FIFO named like a file would block an ordinary open until someone writes to it.
+TEST_F(DataFolderTest, ReadRefusesAFifoWithoutWaiting) {
+    ASSERT_TRUE(folder.createFolders("savegame"));
+    ASSERT_EQ(::mkfifo((root / "savegame" / "w1.save").c_str(), 0600), 0);
+    const plat::FileRead file = folder.readFile("savegame/w1.save");
+    EXPECT_EQ(file.outcome, ReadOutcome::unreadable);
+    EXPECT_THAT(file.error, HasSubstr("not a regular file"));
+    EXPECT_FALSE(folder.fileExists("savegame/w1.save"));
+    EXPECT_TRUE(folder.listFiles("savegame").names.empty());
+}
+
 TEST_F(DataFolderTest, ListsRegularFilesSortedBytewise) {
     for (const char* name : {"b", "B", "a10", "a2", "a", "\xC3\xA9", "~", ".hidden"}) {
         ASSERT_TRUE(folder.writeFile(name, "x"));
     }
     ASSERT_TRUE(folder.writeFile("sub/inner", "x"));
     putFile(root / ".world.sav.tmp-Ab12Cd", "leftover of an interrupted write");
+    putFile(root / ".tmp-Ef34Gh", "leftover of an interrupted write");
 
     const plat::FileList list = folder.listFiles();
     ASSERT_TRUE(list.ok) << list.error;
