@@ -1,6 +1,7 @@
 #include "game/save/PlayerProfile.h"
 
 #include <cmath>
+#include <unordered_set>
 
 namespace nrbf = plat::nrbf;
 
@@ -25,11 +26,23 @@ bool finite(const glm::vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-size_t codePoints(const std::string& s) {
-    size_t n = 0;
-    for (unsigned char c : s)
-        n += (c & 0xC0) != 0x80;
-    return n;
+// Whether an item record (or anything under it) holds an over-long text. An array held in
+// several places is looked at once: shared arrays nested in each other must not make the walk
+// exponential.
+bool holdsOverlongText(const plat::ValueArray& values, std::unordered_set<const void*>& seen) {
+    for (const plat::Value& v : values) {
+        if (const std::string* s = v.asString()) {
+            if (overlongText(*s)) return true;
+        } else if (const plat::ValueArray* inner = v.arrayData()) {
+            if (v.shareCount() > 1 && !seen.insert(inner).second) continue;
+            if (holdsOverlongText(*inner, seen)) return true;
+        } else if (const plat::StringArray* strings = v.stringArrayData()) {
+            for (const std::string& text : *strings) {
+                if (overlongText(text)) return true;
+            }
+        }
+    }
+    return false;
 }
 
 // One element of a network form, read as its field's kind.
@@ -152,8 +165,14 @@ const char* PlayerProfile::malformed(const PlayerProfile& p) {
     if (p.effects && p.effects->size() > kMaxEffects) return "more than 8 effects";
     if (p.hotbar && p.hotbar->size() > kMaxHotbar) return "the hotbar has more than 32 slots";
     if (p.clothing && p.clothing->size() > kMaxClothing) return "more than 6 pieces of clothing";
-    if (p.playerId && codePoints(*p.playerId) > kMaxPlayerIdLength) {
+    if (p.playerId && overlongText(*p.playerId)) {
         return "the player id is longer than 1024 characters";
+    }
+    std::unordered_set<const void*> seen;
+    for (const plat::ValueArray* items : {p.inventory.get(), p.clothing.get()}) {
+        if (items && holdsOverlongText(*items, seen)) {
+            return "an item holds a text longer than 1024 characters";
+        }
     }
     return nullptr;
 }

@@ -20,7 +20,6 @@ class PlayerProfile {
     static constexpr size_t kMaxEffects = 8;
     static constexpr size_t kMaxHotbar = 32;
     static constexpr size_t kMaxClothing = 6;
-    static constexpr size_t kMaxPlayerIdLength = 1024;  // code points
 
     std::optional<std::string> playerId;          // the user name; the key in the world
     glm::vec3 position{0, 0, 0};                  // body position
@@ -55,7 +54,7 @@ class PlayerProfile {
     void ResetInventoryAndClothing() const;
 
     // Why a profile from outside cannot be taken in (a position or rotation that is not
-    // finite, arrays over their limits, an over-long id), or nullptr.
+    // finite, arrays over their limits, an over-long id or item text), or nullptr.
     static const char* malformed(const PlayerProfile& profile);
 
     // The profile's class record, with the given id (met in the world's list).

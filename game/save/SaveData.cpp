@@ -99,6 +99,9 @@ std::shared_ptr<SaveData> SaveData::fromGraph(const nrbf::Value& root, GraphRead
     const nrbf::ClassObject& o = in.object(root, in.format().saveData, "the root");
     auto save = std::make_shared<SaveData>();
     save->saveName = in.string(o.values[Field::saveName], "SaveData.saveName");
+    if (save->saveName && overlongText(*save->saveName)) {
+        throw SaveFormatError("SaveData.saveName is longer than 1024 characters");
+    }
     save->serverData = ServerSaveData::fromGraph(o.values[Field::serverData], in);
 
     const nrbf::Value& listValue = o.values[Field::AllPlayerData];

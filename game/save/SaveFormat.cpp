@@ -156,10 +156,25 @@ inline void prefetch(const void* p) {
 
 }  // namespace
 
+nrbf::Limits SaveFormat::limitsFor(size_t fileBytes) const {
+    nrbf::Limits l = limits;
+    const size_t perEntry = sizeof(nrbf::Value) + sizeof(plat::Value);
+    l.maxTotalArrayEntries =
+        std::min(l.maxTotalArrayEntries, memoryBudget(fileBytes) / 2 / perEntry);
+    return l;
+}
+
+std::string SaveFormat::tooManyEntriesFor(size_t entries, size_t fileBytes) const {
+    const size_t most = limitsFor(fileBytes).maxTotalArrayEntries;
+    if (entries <= most) return {};
+    return "the arrays hold " + std::to_string(entries) + " entries in all, more than the " +
+           std::to_string(most) + " a file of " + std::to_string(fileBytes) + " bytes may hold";
+}
+
 nrbf::ReadResult SaveFormat::read(std::span<const uint8_t> bytes) const {
     nrbf::ReadOptions options;
     options.schema = &schema;
-    options.limits = limits;
+    options.limits = limitsFor(bytes.size());
     return nrbf::read(bytes, options);
 }
 
@@ -195,6 +210,9 @@ void GraphEncoder::finish() {
     }
     out_.messageEnd();
     if (std::string why = fileTooLarge(format_.limits, out_.size()); !why.empty()) {
+        throw SaveFormatError(why);
+    }
+    if (std::string why = format_.tooManyEntriesFor(entries_, out_.size()); !why.empty()) {
         throw SaveFormatError(why);
     }
 }
@@ -627,9 +645,9 @@ void GraphReader::count(size_t stringBytes) {
     // A string the file holds once may be named by any number of records, each of which may
     // take a copy of it; bound the total so a small file cannot claim gigabytes.
     stringBytes_ += stringBytes;
-    if (stringBytes_ > format_.limits.maxFileBytes) {
-        throw SaveFormatError("the file's strings take more than " +
-                              std::to_string(format_.limits.maxFileBytes) + " bytes in all");
+    if (stringBytes_ > copyLimit_) {
+        throw SaveFormatError("the file's strings take more than " + std::to_string(copyLimit_) +
+                              " bytes in all");
     }
 }
 
@@ -677,7 +695,10 @@ std::shared_ptr<NullableStringArray> GraphReader::stringArray(const nrbf::Value&
     auto out = std::make_shared<NullableStringArray>();
     out->reserve(a->items.size());
     for (const nrbf::StringRef& s : a->items) {
-        if (s) {
+        if (s && overlongText(*s)) {
+            // An id no catalogue holds: the rest of the list is still good.
+            warn("dropped a text longer than 1024 characters from " + std::string(what));
+        } else if (s) {
             out->emplace_back(copy(*s));
         } else {
             out->emplace_back(std::nullopt);

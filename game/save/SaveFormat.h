@@ -27,6 +27,18 @@
 #include "platform/nrbf/value.h"
 #include "platform/nrbf/writer.h"
 
+// Texts that records hold (names, ids) have at most this many code points: a record that
+// holds a longer one is malformed. The reader's far larger string limit stays what makes a
+// whole file unreadable.
+inline constexpr size_t kMaxTextLength = 1024;
+inline bool overlongText(std::string_view text) {
+    if (text.size() <= kMaxTextLength) return false;  // never more code points than bytes
+    size_t n = 0;
+    for (unsigned char c : text)
+        n += (c & 0xC0) != 0x80;
+    return n > kMaxTextLength;
+}
+
 // A string array whose elements may be null, as the files hold them.
 using NullableStringArray = std::vector<std::optional<std::string>>;
 
@@ -55,7 +67,26 @@ class SaveFormat {
     plat::nrbf::Schema schema;          // exactly the classes above
     plat::nrbf::Limits limits;          // 64 MiB file, 1,048,576 entries, 1 MiB strings, depth 32
 
-    // Bytes to a tree of these classes only.
+    // The most memory that reading a file of this size may take at once, its tree and its
+    // records together: a small file must not claim a large allocation (runs of nulls cost the
+    // file a few bytes for any number of slots; a string the file holds once may be copied
+    // into every record that names it).
+    static size_t memoryBudget(size_t fileBytes) {
+        return kMemoryPerFileByte * fileBytes + kMemoryBase;
+    }
+    static constexpr size_t kMemoryPerFileByte = 64;
+    static constexpr size_t kMemoryBase = size_t(1) << 20;
+    // The limits for a file of this size: `limits`, with the entries of all arrays together
+    // held to half the budget (an entry is a slot of the tree and one of the records).
+    plat::nrbf::Limits limitsFor(size_t fileBytes) const;
+    // Why a file of this size holding this many array entries in all may not be written (the
+    // reader would refuse it), or "".
+    std::string tooManyEntriesFor(size_t entries, size_t fileBytes) const;
+    // The bytes of string copies that the records of a file of this size may take: a quarter
+    // of the budget.
+    static size_t copyLimit(size_t fileBytes) { return memoryBudget(fileBytes) / 4; }
+
+    // Bytes to a tree of these classes only, within the limits for their size.
     plat::nrbf::ReadResult read(std::span<const uint8_t> bytes) const;
     // A tree to bytes, refused when the file would exceed the file limit.
     plat::nrbf::WriteResult write(const plat::nrbf::Value& root) const;
@@ -91,6 +122,9 @@ class GraphWriter {
     plat::nrbf::Value objectArray(const std::shared_ptr<plat::ValueArray>& array, int levels);
     // The runtime's list of profiles with its backing array of `capacity` entries.
     plat::nrbf::Value profileList(std::vector<plat::nrbf::Value> items, int capacity, int version);
+
+    // The array entries of everything built so far.
+    size_t entryCount() const { return entries_; }
 
   private:
     struct Shared {
@@ -194,7 +228,11 @@ class GraphEncoder {
 // out of a file are bounded in all, so no file makes the conversion blow up.
 class GraphReader {
   public:
-    explicit GraphReader(const SaveFormat& format = SaveFormat::get()) : format_(format) {}
+    explicit GraphReader(const SaveFormat& format = SaveFormat::get())
+        : format_(format), copyLimit_(format.limits.maxFileBytes) {}
+    // For the tree of a file of this size: its string copies are held to the file's share.
+    GraphReader(const SaveFormat& format, size_t fileBytes)
+        : format_(format), copyLimit_(SaveFormat::copyLimit(fileBytes)) {}
 
     const SaveFormat& format() const { return format_; }
 
@@ -236,6 +274,7 @@ class GraphReader {
 
     const SaveFormat& format_;
     std::unordered_map<const void*, plat::Value> shared_;
+    size_t copyLimit_;
     size_t stringBytes_ = 0;
     std::vector<std::string> warnings_;
     size_t unlisted_ = 0;
@@ -273,6 +312,8 @@ Encoded encodeRecord(const Record& record, const SaveFormat& format = SaveFormat
             plat::nrbf::WriteResult w = format.write(record.toGraph(out));
             result.bytes = std::move(w.bytes);
             result.error = std::move(w.error);
+            if (result.ok())
+                result.error = format.tooManyEntriesFor(out.entryCount(), result.bytes.size());
         }
     } catch (const SaveFormatError& e) {
         result.error = e.what();
@@ -298,7 +339,7 @@ Decoded<Record> decodeGraph(std::span<const uint8_t> bytes,
         return result;
     }
     try {
-        GraphReader in(format);
+        GraphReader in(format, bytes.size());
         in.takeArrays();  // the tree goes when this returns
         for (auto& w : r.warnings)
             in.warn(std::move(w));

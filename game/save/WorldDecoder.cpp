@@ -102,7 +102,8 @@ class WorldDecoder {
           p_(bytes.data()),
           end_(bytes.data() + bytes.size()),
           format_(format),
-          limits_(format.limits) {}
+          limits_(format.limitsFor(bytes.size())),
+          copyLimit_(SaveFormat::copyLimit(bytes.size())) {}
 
     std::shared_ptr<SaveData> run() {
         if (size_t(end_ - begin_) > limits_.maxFileBytes) throw Decline{};
@@ -198,6 +199,8 @@ class WorldDecoder {
     std::string_view content() {
         std::string_view s = name();
         if (!validUtf8(reinterpret_cast<const uint8_t*>(s.data()), s.size())) throw Decline{};
+        // The general way says which record an over-long text makes malformed.
+        if (overlongText(s)) throw Decline{};
         return s;
     }
     // A copy of a file's string: the copies together are bounded as the general path bounds
@@ -208,7 +211,7 @@ class WorldDecoder {
     }
     void count(size_t n) {
         stringBytes_ += n;
-        if (stringBytes_ > limits_.maxFileBytes) throw Decline{};
+        if (stringBytes_ > copyLimit_) throw Decline{};
     }
 
     // ---- libraries and classes ----
@@ -779,7 +782,8 @@ class WorldDecoder {
     const uint8_t* p_;
     const uint8_t* end_;
     const SaveFormat& format_;
-    const plat::nrbf::Limits& limits_;
+    const plat::nrbf::Limits limits_;
+    const size_t copyLimit_;
 
     std::vector<std::pair<int32_t, bool>> libraries_;  // id, whether it is the game's
     std::vector<std::pair<int32_t, Cls>> metas_;       // class record id, its class

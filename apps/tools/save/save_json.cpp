@@ -412,12 +412,18 @@ std::shared_ptr<cosmetics::CosmeticsData> cosmeticsData(const Json& j, const std
 DecodedFile decodeFile(std::span<const uint8_t> bytes) {
     DecodedFile out;
     const SaveFormat& format = SaveFormat::get();
+    // A world in the shape writers give reads straight into its records, as the game reads it.
+    if (std::shared_ptr<SaveData> world = SaveData::decodeDirect(bytes, format)) {
+        out.record = std::move(world);
+        return out;
+    }
     plat::nrbf::ReadResult r = format.read(bytes);
     if (!r.ok()) {
         out.error = r.error;
         return out;
     }
-    GraphReader in(format);
+    GraphReader in(format, bytes.size());
+    in.takeArrays();  // the tree goes when this returns
     for (auto& w : r.warnings)
         in.warn(std::move(w));
     try {

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include "game/save/SerializationManager.h"
 #include "tests/game/save/save_test_support.h"
 #include "tests/support/harness.h"
@@ -209,6 +211,73 @@ TEST_F(SerializationManagerTest, AnUnreadableAccountIsSetAsideBeforeAFreshOneIsW
     EXPECT_EQ(SerializationManager::LoadPlayerAccount(), nullptr);
     EXPECT_EQ(bytesOf("accountData/accData.acc.bad"), second);
     EXPECT_EQ(folder("accountData"), std::vector<std::string>{"accData.acc.bad"});
+}
+
+// A text longer than 1,024 code points makes the record that holds it malformed: a profile is
+// dropped with a log line and the other profiles read; the world's own name makes the world
+// unreadable; an id in the account's list is dropped and the rest of the account read. A text
+// of exactly 1,024 code points is kept.
+TEST_F(SerializationManagerTest, ATextOverTheLimitMakesWhatHoldsItMalformed) {
+    auto text = [](size_t codePoints) {
+        std::string t;
+        for (size_t i = 0; i < codePoints; ++i)
+            t += "\xe6\x9e\xaa";  // three bytes, one code point
+        return t;
+    };
+    auto w = world("w1");
+    w->AllPlayerData[0]->inventory->push_back(itemRecord(text(kMaxTextLength), 4));
+    auto longId = std::make_shared<PlayerProfile>();
+    longId->playerId = text(kMaxTextLength + 1);
+    auto longItem = std::make_shared<PlayerProfile>();
+    longItem->playerId = "guest";
+    // Deep in an item's state, and in an array the clothing holds twice.
+    auto state = values({plat::Value(plat::StringArray{"ok", text(kMaxTextLength + 1)})});
+    longItem->clothing = values({plat::Value(state), plat::Value(state)});
+    w->AllPlayerData.Add(longId);
+    w->AllPlayerData.Add(longItem);
+    ASSERT_TRUE(SerializationManager::save("w1", w));
+
+    auto loaded = SerializationManager::Load("w1");
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(loaded->AllPlayerData.Count(), 1);
+    EXPECT_TRUE(sameProfile(*loaded->AllPlayerData[0], *w->AllPlayerData[0]));
+    EXPECT_EQ(log.count(plat::LogKind::Warning), 2u);
+    EXPECT_TRUE(log.contains("the player id is longer than 1024 characters"));
+    EXPECT_TRUE(log.contains("dropped the profile of 'guest': an item holds a text longer"));
+
+    log.clearRecent();
+    auto named = world(text(kMaxTextLength + 1));
+    ASSERT_TRUE(SerializationManager::save("w2", named));
+    const Bytes written = bytesOf("savegame/w2.save");
+    EXPECT_EQ(SerializationManager::Load("w2"), nullptr);
+    EXPECT_TRUE(log.contains("Failed to load file"));
+    EXPECT_TRUE(log.contains("SaveData.saveName is longer than 1024 characters"));
+    EXPECT_EQ(bytesOf("savegame/w2.save"), written);
+
+    log.clearRecent();
+    auto account = std::make_shared<PlayerAccountData>();
+    account->currency = 70;
+    account->ownedCosmetics = std::make_shared<NullableStringArray>(
+        NullableStringArray{"hat", text(kMaxTextLength + 1), text(kMaxTextLength)});
+    ASSERT_TRUE(SerializationManager::SavePlayerAccount(account));
+    auto back = SerializationManager::LoadPlayerAccount();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->currency, 70);
+    EXPECT_EQ(*back->ownedCosmetics, (NullableStringArray{"hat", text(kMaxTextLength)}));
+    EXPECT_TRUE(
+        log.contains("dropped a text longer than 1024 characters from "
+                     "PlayerAccountData.ownedCosmetics"));
+    EXPECT_EQ(folder("accountData"), std::vector<std::string>{"accData.acc"});
+}
+
+// A FIFO named like a world would block the load until something wrote to it.
+TEST_F(SerializationManagerTest, AWorldThatIsNoRegularFileIsUnreadableAtOnce) {
+    fs::create_directories(root / "savegame");
+    ASSERT_EQ(::mkfifo((root / "savegame" / "w1.save").c_str(), 0600), 0);
+    EXPECT_EQ(SerializationManager::Load("w1"), nullptr);
+    EXPECT_TRUE(log.contains("Failed to load file"));
+    EXPECT_TRUE(log.contains("not a regular file"));
+    EXPECT_TRUE(fs::is_fifo(root / "savegame" / "w1.save"));
 }
 
 }  // namespace

@@ -252,7 +252,7 @@ TEST(WorldDecoder, WorldsTheGameWritesAreTakenWithTheGeneralWaysRecords) {
         {"a player id of the longest length taken",
          [](SaveData& w) {
              std::string id;
-             for (size_t i = 0; i < PlayerProfile::kMaxPlayerIdLength; ++i)
+             for (size_t i = 0; i < kMaxTextLength; ++i)
                  id += "\xe7\x8e\xa9";
              auto p = player(id, 1);
              p->inventory->resize(PlayerProfile::kMaxInventory);

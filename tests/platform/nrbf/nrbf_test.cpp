@@ -10,8 +10,8 @@
 
 #include "platform/nrbf/reader.h"
 #include "platform/nrbf/writer.h"
-#include "tests/platform/nrbf/alloc_probe.h"
 #include "tests/platform/nrbf/save_layouts.h"
+#include "tests/support/alloc_probe.h"
 
 namespace {
 
@@ -463,9 +463,9 @@ TEST(NrbfLimits, ClaimedSizesFailFastWithoutAllocating) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        nrbf_test::resetLargestAllocation();
+        test::resetLargestAllocation();
         ReadResult r = read(c.stream.b);
-        size_t largest = nrbf_test::largestAllocation();
+        size_t largest = test::largestAllocation();
         EXPECT_FALSE(r.ok());
         EXPECT_NE(r.error.find(c.reason), std::string::npos) << r.error;
         EXPECT_LT(largest, 256u << 10);  // against claims of 8 MB and more
@@ -553,12 +553,12 @@ TEST(NrbfFuzzFindings, CycleIsRefusedWithoutLeaking) {
     // An array read inside a slot names itself before the slot holds it.
     Bytes inside = Stream().header().objectArray(1, 1).objectArray(2, 1).ref(2).end().b;
     for (const Bytes& bytes : {fileBytes("fuzz/cycle-leak.dat"), cyclic, inside}) {
-        long before = nrbf_test::liveAllocations();
+        long before = test::liveAllocations();
         {
             ReadResult r = read(bytes);
             EXPECT_NE(r.error.find("cycle"), std::string::npos) << r.error;
         }
-        EXPECT_EQ(nrbf_test::liveAllocations(), before);
+        EXPECT_EQ(test::liveAllocations(), before);
     }
 }
 
@@ -576,14 +576,14 @@ TEST(NrbfFuzzFindings, AnUnreachedCycleIsDroppedWithoutLeaking) {
                      .end()
                      .b;
     for (const Bytes& bytes : {self, pair}) {
-        long before = nrbf_test::liveAllocations();
+        long before = test::liveAllocations();
         {
             ReadResult r = read(bytes);
             ASSERT_TRUE(r.ok()) << r.error;
             ASSERT_NE(r.root.objectArray(), nullptr);
             EXPECT_TRUE(r.root.objectArray()->items[0].isNull());
         }
-        EXPECT_EQ(nrbf_test::liveAllocations(), before);
+        EXPECT_EQ(test::liveAllocations(), before);
     }
 }
 
