@@ -68,15 +68,33 @@ Bytes worldOfNullInventories() {
     return w.bytes;
 }
 
+// A text of 4,000 bytes (1,000 code points of four bytes each).
+std::string longText() {
+    std::string text;
+    for (int i = 0; i < 1000; ++i)
+        text += "\xf0\x9f\xa7\x9f";
+    return text;
+}
+
 // An account whose owned cosmetics name one 4,000-byte text 20,000 times, five bytes each.
 Bytes accountNamingOneTextOften() {
     PlayerAccountData account;
-    std::string text;
-    for (int i = 0; i < 1000; ++i)
-        text += "\xf0\x9f\xa7\x9f";  // four bytes, one code point
-    account.ownedCosmetics = std::make_shared<NullableStringArray>(20'000, text);
+    account.ownedCosmetics = std::make_shared<NullableStringArray>(20'000, longText());
     account.ownedEmotes = std::make_shared<plat::IntArray>();
     Encoded e = encodeRecord(account);
+    EXPECT_TRUE(e.ok()) << e.error;
+    return e.bytes;
+}
+
+// A world whose one item holds a string array naming one such text 20,000 times.
+Bytes worldNamingOneTextOften() {
+    SaveData world;
+    world.saveName = "w";
+    auto p = std::make_shared<PlayerProfile>();
+    p->playerId = "p";
+    p->inventory = values({plat::Value(plat::StringArray(20'000, longText()))});
+    world.AllPlayerData.Add(p);
+    Encoded e = encodeRecord(world);
     EXPECT_TRUE(e.ok()) << e.error;
     return e.bytes;
 }
@@ -97,6 +115,7 @@ TEST(DecodeMemory, SmallFilesThatClaimMuchStayWithinTheirShare) {
         {"a world of null inventories", worldOfNullInventories(), world},
         {"a world of null inventories, the general way", worldOfNullInventories(), general},
         {"a world of null inventories, by the tool", worldOfNullInventories(), tool},
+        {"a world naming one text often", worldNamingOneTextOften(), world},
         {"an account naming one text often", accountNamingOneTextOften(), account},
         {"an account naming one text often, by the tool", accountNamingOneTextOften(), tool},
     };
