@@ -156,7 +156,7 @@ void PlayerProfile::ResetInventoryAndClothing() const {
     p->clothing = std::make_shared<plat::ValueArray>(1);
 }
 
-const char* PlayerProfile::malformed(const PlayerProfile& p) {
+const char* PlayerProfile::malformed(const PlayerProfile& p, bool textsChecked) {
     if (!finite(p.position)) return "the position is not finite";
     if (!finite(p.rotation)) return "the rotation is not finite";
     if (p.inventory && p.inventory->size() > kMaxInventory) {
@@ -168,6 +168,7 @@ const char* PlayerProfile::malformed(const PlayerProfile& p) {
     if (p.playerId && overlongText(*p.playerId)) {
         return "the player id is longer than 1024 characters";
     }
+    if (textsChecked) return nullptr;
     std::unordered_set<const void*> seen;
     for (const plat::ValueArray* items : {p.inventory.get(), p.clothing.get()}) {
         if (items && holdsOverlongText(*items, seen)) {

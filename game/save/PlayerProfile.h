@@ -55,7 +55,9 @@ class PlayerProfile {
 
     // Why a profile from outside cannot be taken in (a position or rotation that is not
     // finite, arrays over their limits, an over-long id or item text), or nullptr.
-    static const char* malformed(const PlayerProfile& profile);
+    // `textsChecked`: the caller has already refused every over-long text the items could
+    // hold, so they need no second look.
+    static const char* malformed(const PlayerProfile& profile, bool textsChecked = false);
 
     // The profile's class record, with the given id (met in the world's list).
     void encode(GraphEncoder& out, int32_t id) const;

@@ -140,7 +140,8 @@ class WorldDecoder {
         const int capacity = int(list.items.size());
         list.items.resize(size_t(list.size));  // readItems checked it against the capacity
         for (const auto& p : list.items) {
-            if (!p || PlayerProfile::malformed(*p)) throw Decline{};
+            // Every text read was checked against the limit as it was read (content()).
+            if (!p || PlayerProfile::malformed(*p, true)) throw Decline{};
         }
         save->AllPlayerData = List<std::shared_ptr<PlayerProfile>>::restore(std::move(list.items),
                                                                             capacity, list.version);
