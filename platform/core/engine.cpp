@@ -441,7 +441,9 @@ bool Engine::performSceneLoad(const std::string& name) {
         HookId current = id;
         bool live = std::any_of(sceneLoadedHooks_.begin(), sceneLoadedHooks_.end(),
                                 [current](const auto& h) { return h.first == current; });
-        if (live) device_.guarded(nullptr, "sceneLoaded", [&] { hook(name); });
+        // Named before the lambda takes it: clang 14 cannot capture a structured binding.
+        auto& call = hook;
+        if (live) device_.guarded(nullptr, "sceneLoaded", [&] { call(name); });
     }
     return true;
 }

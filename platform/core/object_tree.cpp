@@ -223,8 +223,9 @@ bool TreeParser::instance(const json& j, const std::string& at, TreeNode& n, int
         for (auto& [key, value] : e.items()) {
             static const char* const kAllowed[] = {"tag",       "layer",  "active",     "static",
                                                    "transform", "fields", "components", "children"};
+            const std::string& keyName = key;  // clang 14 cannot capture a structured binding
             if (std::find_if(std::begin(kAllowed), std::end(kAllowed),
-                             [&](const char* k) { return key == k; }) == std::end(kAllowed)) {
+                             [&](const char* k) { return keyName == k; }) == std::end(kAllowed)) {
                 return fail(pointerTo(editAt, key),
                             key == "name" || key == "id"
                                 ? "objects inside an instance keep their " + key
