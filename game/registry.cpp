@@ -15,8 +15,11 @@
 #include "game/common/LayerMasks.h"
 #include "game/common/PlayerInstancesManager.h"
 #include "game/common/SpawnPoints.h"
+#include "game/items/CraftingRecipe.h"
+#include "game/items/InventoryManager.h"
 #include "game/items/Item.h"
 #include "game/items/ItemInfoArea.h"
+#include "game/items/itemSlotScript.h"
 #include "game/items/itemsDatabase.h"
 #include "game/player/AnimationManager.h"
 #include "game/player/BasicRigidBodyPush.h"
@@ -78,6 +81,9 @@ void registerGameTypes(plat::Registry& registry) {
     PLAT_REGISTER(registry, RadioItem);
     PLAT_REGISTER(registry, itemsDatabase);
     PLAT_REGISTER(registry, ItemInfoArea);
+    PLAT_REGISTER(registry, InventoryManager);
+    PLAT_REGISTER(registry, itemSlotScript);
+    Crafting::registerCraftingTypes(registry);
 }
 
 std::shared_ptr<const plat::Registry> buildGameRegistry() {

@@ -37,7 +37,9 @@ PLAT_ASSET_KIND(Item) {
         .field("title", &Item::title)
         .field("description", &Item::description)
         .field("icon", &Item::icon)
+        .field("go", &Item::go)
         .field("differentGoOnMap", &Item::differentGoOnMap)
+        .field("mapGo", &Item::mapGo)
         .field("animations", &Item::animations)
         .field("unequippable", &Item::unequippable);
 }

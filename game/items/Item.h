@@ -14,6 +14,7 @@
 #include "game/items/ItemEnums.h"
 #include "game/player/EffectType.h"
 #include "platform/core/asset.h"
+#include "platform/core/prefab_ref.h"
 #include "platform/media/animator_controller.h"
 #include "platform/media/audio_clip.h"
 #include "platform/media/material.h"
@@ -32,8 +33,10 @@ class Item : public plat::Asset, public IStringArrayHandler {
     std::string id;  // catalogue key; first entry of the item record
     std::string title;
     std::string description;
-    std::string icon;  // sprite name
+    std::string icon;    // sprite name
+    plat::PrefabRef go;  // the model: held, worn, and the world copy unless differentGoOnMap
     bool differentGoOnMap = false;
+    plat::PrefabRef mapGo;  // the world copy's model when differentGoOnMap is set
     std::shared_ptr<plat::media::AnimatorOverrideController> animations;
     bool unequippable = false;
 

@@ -1,0 +1,18 @@
+#include "game/items/CraftingRecipe.h"
+
+#include "platform/core/registry.h"
+
+namespace Crafting {
+
+PLAT_ASSET_KIND(CraftingRecipe) {
+    kind.folder("CraftingRecipes")
+        .field("resultItems", &CraftingRecipe::resultItems)
+        .field("ingredientList", &CraftingRecipe::ingredientList)
+        .field("craftSkillReq", &CraftingRecipe::craftSkillReq);
+}
+
+void registerCraftingTypes(plat::Registry& registry) {
+    PLAT_REGISTER(registry, CraftingRecipe);
+}
+
+}  // namespace Crafting
