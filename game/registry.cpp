@@ -16,6 +16,8 @@
 #include "game/common/PlayerInstancesManager.h"
 #include "game/common/SpawnPoints.h"
 #include "game/items/CraftingRecipe.h"
+#include "game/items/HotbarManager.h"
+#include "game/items/HotbarScript.h"
 #include "game/items/InventoryManager.h"
 #include "game/items/Item.h"
 #include "game/items/ItemInfoArea.h"
@@ -83,6 +85,8 @@ void registerGameTypes(plat::Registry& registry) {
     PLAT_REGISTER(registry, ItemInfoArea);
     PLAT_REGISTER(registry, InventoryManager);
     PLAT_REGISTER(registry, itemSlotScript);
+    PLAT_REGISTER(registry, HotbarManager);
+    PLAT_REGISTER(registry, HotbarScript);
     Crafting::registerCraftingTypes(registry);
 }
 
