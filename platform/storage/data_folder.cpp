@@ -197,20 +197,30 @@ FileRead DataFolder::readFile(std::string_view path, std::size_t maxBytes) const
     const std::string tooLarge = "larger than " + std::to_string(maxBytes) + " bytes";
     if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) return unreadable(tooLarge);
 
-    result.bytes.reserve(static_cast<std::size_t>(st.st_size));
+    // Straight into the result at the size the file has, then whatever it grew by while
+    // being read, up to the limit.
+    result.bytes.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t size = 0;
     std::uint8_t chunk[1 << 16];
     for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        const bool expected = size < result.bytes.size();
+        const ssize_t n = expected
+                              ? ::read(fd, result.bytes.data() + size, result.bytes.size() - size)
+                              : ::read(fd, chunk, sizeof chunk);
         if (n < 0) {
             if (errno == EINTR) continue;
             return unreadable(errnoText(errno));
         }
         if (n == 0) break;
-        if (result.bytes.size() + static_cast<std::size_t>(n) > maxBytes) {
-            return unreadable(tooLarge);  // grew while being read
+        if (!expected) {
+            if (size + static_cast<std::size_t>(n) > maxBytes) {
+                return unreadable(tooLarge);  // grew while being read
+            }
+            result.bytes.insert(result.bytes.end(), chunk, chunk + n);
         }
-        result.bytes.insert(result.bytes.end(), chunk, chunk + n);
+        size += static_cast<std::size_t>(n);
     }
+    result.bytes.resize(size);  // shrank while being read
     result.outcome = ReadOutcome::ok;
     return result;
 }
