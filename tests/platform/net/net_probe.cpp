@@ -1,7 +1,10 @@
 // A game client in its own process for the relay test: the host creates a room, makes an
 // object with a buffered call, then answers pings; the guest finds the room in the lobby,
 // joins, checks the object and the replayed call after its load, pings the host and leaves.
-//   net_probe --relay 127.0.0.1:PORT --role host|guest --room NAME
+// The mover hosts like the host and, once the watcher is there, moves its object over a
+// network that loses every pose, the rest pose included; the watcher checks that none came
+// and that a keyframe then brings its copy to where the object stopped.
+//   net_probe --relay 127.0.0.1:PORT --role host|guest|mover|watcher --room NAME
 // Exits 0 when its part went as expected, 1 on failure, 2 when its deadline passed.
 
 #include <chrono>
@@ -19,6 +22,7 @@
 #include "platform/net/network_view.h"
 #include "platform/net/relay.h"
 #include "platform/net/rpc.h"
+#include "platform/net/transform_sync.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -50,6 +54,37 @@ std::shared_ptr<const plat::Registry> registry() {
     });
 }
 
+// The relay link with a switch that loses every object sync on the way up.
+class LossyLink final : public Link {
+  public:
+    LossyLink(std::unique_ptr<Link> link, const bool& lose) : link_(std::move(link)), lose_(lose) {}
+    void send(const UpMessage& m) override {
+        if (!(lose_ && std::holds_alternative<up::Sync>(m))) link_->send(m);
+    }
+    void flush() override { link_->flush(); }
+    void poll(std::vector<DownMessage>& out) override { link_->poll(out); }
+    bool closed() const override { return link_->closed(); }
+    DisconnectCause closeCause() const override { return link_->closeCause(); }
+    int pingMs() const override { return link_->pingMs(); }
+
+  private:
+    std::unique_ptr<Link> link_;
+    const bool& lose_;
+};
+
+class LossyConnector final : public Connector {
+  public:
+    explicit LossyConnector(const std::string& relay) : relay_(relay) {}
+    std::unique_ptr<Link> open(const std::string& region, std::string& error) override {
+        auto link = relay_.open(region, error);
+        return link ? std::make_unique<LossyLink>(std::move(link), lose) : nullptr;
+    }
+    bool lose = false;
+
+  private:
+    RelayConnector relay_;
+};
+
 int fail(const char* why) {
     std::printf("probe failed: %s\n", why);
     return 1;
@@ -64,8 +99,11 @@ int main(int argc, char** argv) {
         if (!std::strcmp(argv[i], "--role")) role = argv[i + 1];
         if (!std::strcmp(argv[i], "--room")) room = argv[i + 1];
     }
-    if (relay.empty() || room.empty() || (role != "host" && role != "guest")) {
-        std::fprintf(stderr, "usage: net_probe --relay HOST:PORT --role host|guest --room NAME\n");
+    bool moving = role == "mover" || role == "watcher";
+    if (relay.empty() || room.empty() || (role != "host" && role != "guest" && !moving)) {
+        std::fprintf(stderr,
+                     "usage: net_probe --relay HOST:PORT --role host|guest|mover|watcher "
+                     "--room NAME\n");
         return 1;
     }
 
@@ -85,12 +123,15 @@ int main(int argc, char** argv) {
     engine.registerPrefab("Crate", [](plat::GameObject& root) {
         root.addComponent<NetworkView>();
         root.addComponent<Echo>();
+        root.addComponent<TransformSync>();
     });
     Client& client = device.subsystem<Client>();
-    client.useConnector(std::make_unique<RelayConnector>(relay));
+    auto connector = std::make_unique<LossyConnector>(relay);
+    bool& lose = connector->lose;
+    client.useConnector(std::move(connector));
     client.setNickname(role);
 
-    bool hosting = role == "host";
+    bool hosting = role == "host" || role == "mover";
     bool sawRoom = false, left = false, guestGone = false, guestCame = false;
     ViewId crateId = 0;
     client.onConnectedToMaster.subscribe([&] {
@@ -133,6 +174,10 @@ int main(int argc, char** argv) {
 
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     int pinged = 0;
+    const glm::vec3 rest(4, 2, 3);
+    int lossFrames = -1;  // the mover: frames of loss left once it moved
+    int mendFrames = -1;  // the watcher: frames since the loss ended
+    bool readySent = false;
     while (result < 0) {
         if (std::chrono::steady_clock::now() > deadline) {
             std::printf("%s: deadline passed\n", role.c_str());
@@ -159,9 +204,43 @@ int main(int argc, char** argv) {
                 client.setRoomOpen(true);
             }
             if (guestCame && guestGone) result = 0;
+            if (!moving) continue;
+            auto& marks = manager->gameObject().getComponent<Echo>()->marks;
+            plat::GameObject* crate = crateId ? &client.findView(crateId)->gameObject() : nullptr;
+            if (lossFrames < 0 && marks == std::vector<int>{1} && crate) {
+                // The watcher has the crate: move it where every pose is lost.
+                lose = true;
+                crate->transform().setPosition(rest);
+                lossFrames = 30;  // half a second: the moving pose and the rest pose go out
+            } else if (lossFrames > 0 && --lossFrames == 0) {
+                lose = false;
+                manager->rpc("mark", RpcTarget::Others, {plat::Value(2)});
+            }
             continue;
         }
         auto* echo = manager->gameObject().getComponent<Echo>();
+        if (moving) {
+            NetworkView* crate = client.findView((ViewId(1) << 32) + 1);
+            if (!crate) return fail("the crate did not arrive before the map's traffic");
+            if (!readySent) {
+                readySent = true;
+                manager->rpc("mark", RpcTarget::Host, {plat::Value(1)});
+            }
+            glm::vec3 at = crate->transform().position();
+            if (mendFrames < 0 && echo->marks == std::vector<int>{2}) {
+                if (at == rest) return fail("the lost poses arrived anyway");
+                mendFrames = 0;
+            } else if (mendFrames >= 0 && !left) {
+                if (at == rest) {
+                    std::printf("watcher: a keyframe mended the lost rest pose after %d frames\n",
+                                mendFrames);
+                    client.leaveRoom();
+                } else if (++mendFrames > 180) {
+                    return fail("no keyframe brought the copy to its rest pose");
+                }
+            }
+            continue;
+        }
         if (pinged == 0) {
             NetworkView* crate = client.findView((ViewId(1) << 32) + 1);
             if (!crate) return fail("the crate did not arrive before the map's traffic");

@@ -346,6 +346,12 @@ TEST(Objects, CopiesTakeOnlyNewerPosesAndGlideToEachOverOneSendInterval) {
     deliver(INT32_MIN + 3, glm::vec3(40, 0, 0), 0, {}, {{"HasItem", Value(1)}});
     t.net.steps(2);
     EXPECT_EQ(records(*animator, Kind::SetBool, "HasItem"), 0u);
+    // Nor is what the prefab does not list, whatever the owner sends.
+    deliver(INT32_MIN + 4, glm::vec3(40, 0, 0), 0, {},
+            {{"Crouch", Value(true)}, {"Pose", Value(3)}});
+    t.net.steps(2);
+    EXPECT_EQ(records(*animator, Kind::SetBool, "Crouch"), 0u);
+    EXPECT_EQ(records(*animator, Kind::SetInt, "Pose"), 0u);
     size_t said = 0;
     for (auto& entry : t.net.device(2).log().recent())
         said +=
@@ -392,6 +398,30 @@ TEST(Objects, TheRestPoseIsReliableAndAKeyframeMendsALostOne) {
     EXPECT_EQ(copy.position(), glm::vec3(3, 0, 1));
     t.net.steps(75);
     EXPECT_EQ(copy.position(), glm::vec3(6, 0, 0));
+}
+
+TEST(Objects, ANewOwnerNumbersItsPosesAfreshAndCopiesFollowIt) {
+    Trio t;
+    ASSERT_TRUE(t.ok);
+    GameObject* crate =
+        t.client(0).instantiateRoomObject("Body", glm::vec3(0), glm::quat(1, 0, 0, 0));
+    ViewId id = crate->getComponent<NetworkView>()->viewId();
+    t.net.steps(3);
+    for (int i = 1; i <= 30; ++i) {  // thirty poses numbered by the first master
+        crate->transform().setPosition(glm::vec3(0.1f * i, 0, 0));
+        t.net.steps(6);
+    }
+    t.net.steps(10);
+    plat::Transform& copy = t.client(2).findView(id)->transform();
+    EXPECT_EQ(copy.position(), crate->transform().position());
+
+    t.client(0).leaveRoom();
+    ASSERT_TRUE(t.net.stepUntil([&] { return t.client(1).isMasterClient(); }));
+    NetworkView* now = t.client(1).findView(id);
+    ASSERT_TRUE(now && now->isMine());
+    now->transform().setPosition(glm::vec3(0, 0, 5));
+    t.net.steps(20);
+    EXPECT_EQ(copy.position(), glm::vec3(0, 0, 5));
 }
 
 TEST(Objects, TransformSyncDropsPosesThatAreNotRotations) {
