@@ -27,11 +27,15 @@
 #include "game/player/BasicRigidBodyPush.h"
 #include "game/player/FirstPersonController.h"
 #include "game/player/LookArea.h"
+#include "game/player/LowHealthSFX.h"
 #include "game/player/MobileControlsHandler.h"
 #include "game/player/MovementJoystick.h"
+#include "game/player/PerspectiveManager.h"
 #include "game/player/PlayerController.h"
+#include "game/player/PlayerParticles.h"
 #include "game/player/PoseManager.h"
 #include "game/player/SpeedMultipliers.h"
+#include "game/player/TPSCameraScript.h"
 #include "game/world/GameplaySoundsManager.h"
 #include "game/world/SwimSoundsController.h"
 #include "game/world/UnderwaterEffect.h"
@@ -58,6 +62,10 @@ void registerGameTypes(plat::Registry& registry) {
     PLAT_REGISTER(registry, SpeedMultipliers);
     PLAT_REGISTER(registry, BasicRigidBodyPush);
     PLAT_REGISTER(registry, PlayerController);
+    PLAT_REGISTER(registry, LowHealthSFX);
+    PLAT_REGISTER(registry, PlayerParticles);
+    PLAT_REGISTER(registry, PerspectiveManager);
+    PLAT_REGISTER(registry, TPSCameraScript);
     PLAT_REGISTER(registry, PlayerCanvas);
     PLAT_REGISTER(registry, EffectBox);
     PLAT_REGISTER(registry, PlayerNotifications);

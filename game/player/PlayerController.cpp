@@ -222,8 +222,7 @@ void PlayerController::GetInfectedRpc(uint8_t amount) {
 void PlayerController::setHealth(int value) {
     health = std::clamp(value, 0, 100);
     if (playerCanvas) playerCanvas->updateHealth(health, 100);
-    // The low-health sound follows the health here (off above 30, on with the health at 30 or
-    // below) once it is in the game.
+    if (LowHealthSFX* sound = lowHealthSound.get()) sound->EnableEffect(health <= 30, health);
     float target = health > 30 ? 0.0f : (static_cast<float>(health) * -4.75f + 147.5f) / 100.0f;
     if (playerCanvas) playerCanvas->targetBloodAlpha = target;
     if (health <= 0) {
@@ -435,6 +434,7 @@ PLAT_COMPONENT(PlayerController) {
         .field("feetAudio", &PlayerController::feetAudio)
         .field("walkingSound", &PlayerController::walkingSound)
         .field("runningSound", &PlayerController::runningSound)
+        .field("lowHealthSound", &PlayerController::lowHealthSound)
         .field("hungerLoss", &PlayerController::hungerLoss)
         .field("thirstLoss", &PlayerController::thirstLoss)
         .field("healthLossInterval", &PlayerController::healthLossInterval)

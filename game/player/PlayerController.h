@@ -18,6 +18,7 @@
 
 #include "game/player/AnimationManager.h"
 #include "game/player/FirstPersonController.h"
+#include "game/player/LowHealthSFX.h"
 #include "game/player/WalkingState.h"
 #include "game/ui/PlayerCanvas.h"
 #include "platform/core/component.h"
@@ -44,6 +45,7 @@ class PlayerController : public plat::Component {
     plat::Ref<plat::media::AudioSource> feetAudio;
     plat::media::AudioClipPtr walkingSound;
     plat::media::AudioClipPtr runningSound;
+    plat::Ref<LowHealthSFX> lowHealthSound;
     // Looked up at creation.
     plat::Ref<AnimationManager> animManager;
     plat::Ref<PlayerCanvas> playerCanvas;

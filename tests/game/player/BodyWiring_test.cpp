@@ -64,13 +64,14 @@ TEST_F(BodyWiring, HardLandingsHurtTheBodyThroughItsDamageWithArmourIgnored) {
 TEST_F(BodyWiring, TheHeadsWaterEventReachesTheHud) {
     PlayerController* p = spawn({0, 0.05f, 0});
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(movementOf(p)->OnHeadUnderwater.size(), 1u);
+    // The HUD's underwater effect, beside the swim sounds and the water particles.
+    EXPECT_EQ(movementOf(p)->OnHeadUnderwater.size(), 3u);
 }
 
 TEST_F(BodyWiringWithoutHud, WithoutAHudTheHeadsWaterEventHasNoListener) {
     PlayerController* p = spawn({0, 0.05f, 0});
     ASSERT_NE(p, nullptr);
-    EXPECT_TRUE(movementOf(p)->OnHeadUnderwater.empty());
+    EXPECT_EQ(movementOf(p)->OnHeadUnderwater.size(), 2u);  // the swim sounds and particles
 }
 
 TEST_F(BodyWiring, TouchInputFollowsTheHudsOpenScreens) {

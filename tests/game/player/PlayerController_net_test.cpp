@@ -11,6 +11,7 @@
 #include "platform/core/log.h"
 #include "platform/media/animator.h"
 #include "platform/media/audio_listener.h"
+#include "platform/media/camera.h"
 #include "tests/game/player/PlayerController_scene.h"
 #include "tests/support/net_harness.h"
 
@@ -76,7 +77,7 @@ TEST_F(PlayerBodyNetTest, RemoteCopiesKeepOnlyThePuppetAndShowTheOwnersName) {
         plat::GameObject& body = copy->gameObject();
         EXPECT_TRUE(copy->alive);
         EXPECT_EQ(body.findChild("FirstPersonCamera"), nullptr) << i;
-        EXPECT_EQ(body.findChild("ThirdPersonCamera"), nullptr) << i;
+        EXPECT_EQ(body.findChild("ThirdPersonPivot/ThirdPersonCamera"), nullptr) << i;
         EXPECT_EQ(body.findChild("Movement"), nullptr) << i;
         EXPECT_EQ(body.getComponentInChildren<plat::media::AudioListener>(true), nullptr);
         EXPECT_NE(body.getComponent<PoseManager>(), nullptr);  // stays, inert
@@ -93,6 +94,42 @@ TEST_F(PlayerBodyNetTest, RemoteCopiesKeepOnlyThePuppetAndShowTheOwnersName) {
     EXPECT_EQ(own.findChild("NameLabel"), nullptr);
     EXPECT_NE(own.findChild("Movement"), nullptr);
     EXPECT_EQ(own.layer(), 11);
+}
+
+TEST_F(PlayerBodyNetTest, CopiesOfAHurtSwimmerStaySilentAndShowNoWaterParticles) {
+    ASSERT_TRUE(inRoom(3));
+    PlayerController* owner = spawnOn(1);
+    ASSERT_NE(owner, nullptr);
+    {
+        plat::DeviceScope scope(net.device(1));
+        owner->setHealth(15);
+        FirstPersonController::swimming = true;
+        owner->fpsControllerComponent->OnBodyUnderwater(true);
+        owner->fpsControllerComponent->OnHeadUnderwater(true);
+    }
+    net.steps(3);
+    EXPECT_TRUE(owner->lowHealthSound->loopSource->isPlaying());
+    auto* ownParticles = owner->gameObject().getComponentInChildren<PlayerParticles>();
+    ASSERT_NE(ownParticles, nullptr);
+    EXPECT_TRUE(ownParticles->underwaterEffects->activeSelf());
+    for (size_t i : {0u, 2u}) {
+        PlayerController* copy = copyOn(i, owner);
+        ASSERT_NE(copy, nullptr) << i;
+        plat::GameObject& body = copy->gameObject();
+        // Nothing of the owner's cameras, movement or swim sounds is left.
+        EXPECT_EQ(body.getComponentInChildren<TPSCameraScript>(true), nullptr) << i;
+        EXPECT_EQ(body.getComponentInChildren<SwimSoundsController>(true), nullptr) << i;
+        EXPECT_EQ(body.getComponentInChildren<plat::media::Camera>(true), nullptr) << i;
+        ASSERT_TRUE(copy->lowHealthSound && copy->lowHealthSound->loopSource) << i;
+        EXPECT_FALSE(copy->lowHealthSound->loopSource->isPlaying()) << i;
+        EXPECT_FALSE(copy->lowHealthSound->effectOn) << i;
+        auto* particles = body.getComponentInChildren<PlayerParticles>();
+        ASSERT_NE(particles, nullptr) << i;  // stays, inert
+        EXPECT_FALSE(particles->waterCircles->activeSelf()) << i;
+        EXPECT_FALSE(particles->underwaterEffects->activeSelf()) << i;
+        // The copy's switch stays in first person and its model shows.
+        EXPECT_TRUE(body.findChild("Model/Armature")->activeSelf()) << i;
+    }
 }
 
 TEST_F(PlayerBodyNetTest, TheMastersDamageAndInfectionReachTheOwnerAndNoCopyChangesVitals) {

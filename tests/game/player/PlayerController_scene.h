@@ -14,12 +14,19 @@
 #include "game/player/AnimationManager.h"
 #include "game/player/BasicRigidBodyPush.h"
 #include "game/player/FirstPersonController.h"
+#include "game/player/LowHealthSFX.h"
+#include "game/player/PerspectiveManager.h"
 #include "game/player/PlayerController.h"
+#include "game/player/PlayerParticles.h"
 #include "game/player/PoseManager.h"
 #include "game/player/SpeedMultipliers.h"
+#include "game/player/TPSCameraScript.h"
 #include "game/ui/EffectBox.h"
 #include "game/ui/PlayerCanvas.h"
 #include "game/ui/PlayerNotifications.h"
+#include "game/world/SwimSoundsController.h"
+#include "game/world/UnderwaterParticles.h"
+#include "game/world/WaterRipples.h"
 #include "platform/core/asset_catalogue.h"
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
@@ -79,6 +86,13 @@ inline void registerPlayerBodyTypes(plat::Registry& r) {
     PLAT_REGISTER(r, SpeedMultipliers);
     PLAT_REGISTER(r, BasicRigidBodyPush);
     PLAT_REGISTER(r, PlayerController);
+    PLAT_REGISTER(r, LowHealthSFX);
+    PLAT_REGISTER(r, PlayerParticles);
+    PLAT_REGISTER(r, PerspectiveManager);
+    PLAT_REGISTER(r, TPSCameraScript);
+    PLAT_REGISTER(r, SwimSoundsController);
+    PLAT_REGISTER(r, UnderwaterParticles);
+    PLAT_REGISTER(r, WaterRipples);
     PLAT_REGISTER(r, BodyCallRecorder);
 }
 

@@ -364,7 +364,7 @@ TEST_F(PlayerBodyTest, TheOwnersCopyKeepsItsCamerasAndLosesItsNameLabel) {
     plat::GameObject& body = p->gameObject();
     EXPECT_EQ(body.findChild("NameLabel"), nullptr);
     ASSERT_NE(body.findChild("FirstPersonCamera"), nullptr);
-    EXPECT_NE(body.findChild("ThirdPersonCamera"), nullptr);
+    EXPECT_NE(body.findChild("ThirdPersonPivot/ThirdPersonCamera"), nullptr);
     EXPECT_NE(body.findChild("Movement"), nullptr);
     EXPECT_EQ(p->fpsCamera.get(), body.findChild("FirstPersonCamera"));
     EXPECT_EQ(body.layer(), 11);  // "Player"
