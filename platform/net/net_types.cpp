@@ -11,6 +11,7 @@ PLAT_COMPONENT(NetworkView) {
 
 PLAT_COMPONENT(TransformSync) {
     type.field("sendRate", &TransformSync::sendRate)
+        .field("keyframeInterval", &TransformSync::keyframeInterval)
         .field("snapDistance", &TransformSync::snapDistance)
         .field("syncedParameters", &TransformSync::setSyncedParameters);
 }

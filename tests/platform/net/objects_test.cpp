@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <stdexcept>
 
+#include "platform/core/scene_files.h"
 #include "platform/net/wire.h"
 #include "tests/platform/net/probe.h"
 
@@ -300,6 +303,47 @@ TEST(Objects, ListedAnimatorParametersReachCopiesAndEachTriggerArrivesOnce) {
     copyOf(2)->transform().setPosition(glm::vec3(-9, 0, 0));
     t.net.steps(10);
     EXPECT_EQ(body->transform().position(), glm::vec3(3, 0, 4));
+}
+
+TEST(Objects, APrefabFileListsWhatTravelsWithTheBodysAnimator) {
+    Trio t;
+    ASSERT_TRUE(t.ok);
+    test::TempDir dir;
+    std::filesystem::copy(plat::defaultAssetsRoot() / "settings", dir.path() / "settings",
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::create_directories(dir.path() / "prefabs");
+    std::filesystem::create_directories(dir.path() / "AnimatorControllers");
+    std::ofstream(dir.path() / "AnimatorControllers" / "Synced.json")
+        << R"({"name": "Synced", "parameters": ["bool HasItem", "trigger Equip", "int Pose"]})";
+    std::ofstream(dir.path() / "prefabs" / "Synced.json") << R"({"components": [
+        {"type": "NetworkView"},
+        {"type": "TransformSync", "fields": {"sendRate": 20, "keyframeInterval": 0.5,
+                                             "syncedParameters": ["HasItem", "Equip", "Pose"]}}],
+      "children": [{"name": "Model", "components": [{"type": "Animator", "fields": {
+          "controller": {"folder": "AnimatorControllers", "id": "Synced"}}}]}]})";
+    for (size_t i = 0; i < 3; ++i)
+        plat::useAuthoredData(t.net.device(i), testRegistry(), dir.path());
+
+    GameObject* body = t.client(1).instantiate("Synced", glm::vec3(0), glm::quat(1, 0, 0, 0));
+    ASSERT_NE(body, nullptr);
+    auto* sync = body->getComponent<TransformSync>();
+    EXPECT_EQ(sync->sendRate, 20.0f);
+    EXPECT_EQ(sync->keyframeInterval, 0.5f);
+    EXPECT_EQ(sync->syncedParameters(), (std::vector<std::string>{"HasItem", "Equip"}));
+    t.net.steps(3);
+    {
+        plat::DeviceScope scope(t.net.device(1));
+        auto* owner = body->getComponentInChildren<plat::media::Animator>();
+        owner->setBool("HasItem", true);
+        owner->setTrigger("Equip");
+    }
+    t.net.steps(10);
+    ViewId id = body->getComponent<NetworkView>()->viewId();
+    plat::DeviceScope scope(t.net.device(2));
+    auto* copy =
+        t.client(2).findView(id)->gameObject().getComponentInChildren<plat::media::Animator>();
+    EXPECT_TRUE(copy->getBool("HasItem"));
+    EXPECT_EQ(records(*copy, Kind::SetTrigger, "Equip"), 1u);
 }
 
 TEST(Objects, CopiesTakeOnlyNewerPosesAndGlideToEachOverOneSendInterval) {

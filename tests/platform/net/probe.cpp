@@ -1,5 +1,7 @@
 #include "tests/platform/net/probe.h"
 
+#include "platform/media/types.h"
+
 #include "platform/net/net_types.h"
 
 namespace net_test {
@@ -30,6 +32,7 @@ PLAT_COMPONENT(Thrower) {
 std::shared_ptr<const plat::Registry> testRegistry() {
     static const auto shared = plat::Registry::build([](plat::Registry& r) {
         registerNetTypes(r);
+        plat::media::registerMediaTypes(r);
         PLAT_REGISTER(r, Probe);
         PLAT_REGISTER(r, LoudProbe);
         PLAT_REGISTER(r, Thrower);
