@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "game/player/MobileInput.h"
+#include "game/ui/GameSettings.h"
+#include "platform/media/animator.h"
+#include "platform/media/camera.h"
 #include "tests/game/player/PlayerController_scene.h"
 #include "tests/support/harness.h"
 
@@ -58,6 +61,86 @@ TEST_F(BodyWiring, HardLandingsHurtTheBodyThroughItsDamageWithArmourIgnored) {
         }
         fx.engine().destroy(&p->gameObject());
         fx.step();
+    }
+}
+
+TEST_F(BodyWiring, FallsOfExactlyTheThresholdsAndTheBoneBreaksBeforeTheDamage) {
+    // The authored thresholds: damage above 4 units, a broken bone from 10 on.
+    struct Case {
+        float height;
+        bool broken;
+        int health;
+    };
+    const Case cases[] = {{4.0f, false, 100}, {4.5f, false, 87}, {10.0f, true, 70}};
+    PlayerController* p = spawn({0, 0.05f, 0});
+    ASSERT_NE(p, nullptr);
+    FirstPersonController* movement = movementOf(p);
+    std::vector<int> healthAtBreak;
+    movement->OnBrokenBone.subscribe(fx.engine().createObject("Listener"),
+                                     [&] { healthAtBreak.push_back(p->health); });
+    fx.steps(30);
+    for (const Case& c : cases) {
+        p->setHealth(100);
+        healthAtBreak.clear();
+        ASSERT_TRUE(movement->Grounded);
+        // A fall recorded from `height` above the landing spot; the next grounded frame
+        // applies it.
+        p->SetPosition({0, 0, 0});
+        movement->fallStartHeight = c.height;
+        fx.step();
+        EXPECT_EQ(p->health, c.health) << c.height;
+        EXPECT_EQ(healthAtBreak, c.broken ? std::vector<int>{100} : std::vector<int>{}) << c.height;
+        fx.steps(10);
+    }
+}
+
+TEST_F(BodyWiring, TheMovementWritesGroundedAndSwimmingIntoTheBodysAnimator) {
+    PlayerController* p = spawn({0, 0.05f, 0});
+    ASSERT_NE(p, nullptr);
+    FirstPersonController* movement = movementOf(p);
+    auto* animator = p->getComponent<plat::media::Animator>();
+    ASSERT_NE(animator, nullptr);
+    fx.steps(10);
+    EXPECT_TRUE(animator->getBool("Grounded"));
+    EXPECT_FALSE(animator->getBool("Swimming"));
+    // Off a height: airborne, then grounded again.
+    p->SetPosition({0, 3, 0});
+    fx.step();
+    EXPECT_FALSE(movement->Grounded);
+    EXPECT_FALSE(animator->getBool("Grounded"));
+    for (int i = 0; i < 120 && !movement->Grounded; ++i)
+        fx.step();
+    EXPECT_TRUE(animator->getBool("Grounded"));
+    // Below the sea and out again.
+    movement->oceanHeight = 5.0f;
+    fx.step();
+    EXPECT_TRUE(FirstPersonController::swimming.get());
+    EXPECT_TRUE(animator->getBool("Swimming"));
+    movement->oceanHeight = -5.0f;
+    fx.step();
+    EXPECT_FALSE(animator->getBool("Swimming"));
+}
+
+TEST_F(BodyWiring, ThePitchLimitsAreTheOnesStandingUpRestores) {
+    PlayerController* p = spawn({0, 0.05f, 0});
+    ASSERT_NE(p, nullptr);
+    FirstPersonController* movement = movementOf(p);
+    float up = movement->lookLimitUp, down = movement->lookLimitDown;
+    auto* poses = p->getComponent<PoseManager>();
+    poses->SetPose(PlayerPose::crouch);
+    poses->SetPose(PlayerPose::stand);
+    EXPECT_EQ(movement->lookLimitUp, up);
+    EXPECT_EQ(movement->lookLimitDown, down);
+}
+
+TEST_F(BodyWiring, BothCamerasSeeAsFarAsTheDrawDistanceSetting) {
+    GameSettings::drawDistance = 120;  // the prefab authors 350
+    PlayerController* p = spawn({0, 0.05f, 0});
+    ASSERT_NE(p, nullptr);
+    for (const char* path : {"FirstPersonCamera", "ThirdPersonPivot/ThirdPersonCamera"}) {
+        plat::GameObject* camera = p->gameObject().findChild(path);
+        ASSERT_NE(camera, nullptr) << path;
+        EXPECT_FLOAT_EQ(camera->getComponent<plat::media::Camera>()->farClipPlane, 120.0f) << path;
     }
 }
 

@@ -139,6 +139,11 @@ TEST_F(PlayerBodyNetTest, TheMastersDamageAndInfectionReachTheOwnerAndNoCopyChan
     PlayerController* onHost = copyOn(0, owner);
     PlayerController* onOther = copyOn(2, owner);
     ASSERT_TRUE(onHost && onOther);
+    // Vitals a copy could change, away from both clamps.
+    for (PlayerController* copy : {onHost, onOther}) {
+        copy->health = 50;
+        copy->infection = 50.0f;
+    }
     int hostHealth = onHost->health;
     float hostInfection = onHost->infection;
 
@@ -162,6 +167,7 @@ TEST_F(PlayerBodyNetTest, TheMastersDamageAndInfectionReachTheOwnerAndNoCopyChan
     EXPECT_EQ(onHost->health, hostHealth);  // the copies keep what they had
     EXPECT_FLOAT_EQ(onHost->infection, hostInfection);
     EXPECT_EQ(onOther->health, hostHealth);
+    EXPECT_FLOAT_EQ(onOther->infection, hostInfection);
     int host = net.client(0).localActor();
     EXPECT_EQ(body_test::callsOf(&onOther->gameObject()),
               (Calls{"takeDamageRpc 30 f from " + std::to_string(host),
@@ -192,6 +198,46 @@ TEST_F(PlayerBodyNetTest, ForgedCallsFromAnotherClientAreRefusedByTheOwner) {
     EXPECT_EQ(onHost->appliedWalkingState, WalkingState::standing);
     EXPECT_TRUE(logged(0, "remote call 'DieRpc' from actor 3 refused"));
     EXPECT_TRUE(logged(0, "remote call 'setWalkingState' from actor 3 refused"));
+}
+
+TEST_F(PlayerBodyNetTest, AForgedSpawnLeavesADeadBodyHidden) {
+    ASSERT_TRUE(inRoom(3));
+    PlayerController* owner = spawnOn(1);
+    ASSERT_NE(owner, nullptr);
+    {
+        plat::DeviceScope scope(net.device(1));
+        owner->setHealth(0);
+    }
+    net.steps(3);
+    PlayerController* onHost = copyOn(0, owner);
+    ASSERT_FALSE(onHost->gameObject().activeSelf());
+    {
+        plat::DeviceScope scope(net.device(2));
+        copyOn(2, owner)->pv->rpc("SpawnRpc", plat::net::RpcTarget::OthersBuffered, {});
+    }
+    net.steps(3);
+    EXPECT_FALSE(onHost->gameObject().activeSelf());
+    EXPECT_FALSE(onHost->alive);
+    EXPECT_TRUE(logged(0, "remote call 'SpawnRpc' from actor 3 refused"));
+}
+
+TEST_F(PlayerBodyNetTest, ALateJoinerGetsNoEarlierWalkingStates) {
+    ASSERT_TRUE(inRoom(2));
+    PlayerController* owner = spawnOn(1);
+    ASSERT_NE(owner, nullptr);
+    {
+        plat::DeviceScope scope(net.device(1));
+        MobileInput::SetMoveAxis({0, 1});
+        MobileInput::sprintInput = true;
+    }
+    net.steps(3);
+    EXPECT_EQ(copyOn(0, owner)->appliedWalkingState, WalkingState::running);
+    ASSERT_TRUE(join(2));
+    net.steps(3);
+    PlayerController* late = copyOn(2, owner);
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(late->appliedWalkingState, WalkingState::standing);
+    EXPECT_TRUE(body_test::callsOf(&late->gameObject()).empty());
 }
 
 TEST_F(PlayerBodyNetTest, TheHostsOwnBodyTakesAtMost254WhileTheCallCarriesTheFullAmount) {

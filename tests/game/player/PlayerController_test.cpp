@@ -405,9 +405,14 @@ class PlayerBodyWithoutRegistry : public PlayerBodyTest {
 };
 
 TEST_F(PlayerBodyWithoutRegistry, ABodyThatCannotRegisterLeavesTheRoom) {
+    client().createRoom("world", {});  // offline: joined at once
+    fx.step();
+    ASSERT_TRUE(client().inRoom());
     PlayerController* p = spawn();
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(fx.device().log().contains("Couldn't add player to the instance manager"));
+    fx.steps(2);
+    EXPECT_FALSE(client().inRoom());
 }
 
 }  // namespace

@@ -61,6 +61,67 @@ TEST(GameSettingsTest, ConversionsOnLoad) {
     EXPECT_EQ(GameSettings::readSetting(settName::resolution), 0.0f);
 }
 
+TEST(GameSettingsTest, EveryKeyLoadsIntoItsFieldWithItsConversion) {
+    test::DeviceFixture fx;
+    using GS = GameSettings;
+    struct Case {
+        settName name;
+        const char* key;
+        float stored;
+        double (*loaded)();
+        double expected;
+    };
+    // Each stored value differs from the field's first value and from its neighbours', so a
+    // key read into the wrong field, or with the wrong conversion, shows.
+    const Case cases[] = {
+        {settName::sensivity, "sensivity", 2.75f, [] { return double(GS::sensitivity.get()); },
+         2.75},
+        {settName::currentRegion, "currentRegion", 3.9f,
+         [] { return double(GS::readSetting(settName::currentRegion)); }, 3.9f},  // not loaded
+        {settName::displayFps, "displayFps", 1.0f, [] { return double(GS::displayFps.get()); }, 1},
+        {settName::playerDeath, "playerDeath", 1.9f,
+         [] { return double(int(GS::playerDeathType.get())); }, 1},
+        {settName::zombieDeath, "zombieDeath", 0.4f,
+         [] { return double(int(GS::zombieDeathType.get())); }, 0},
+        {settName::drawDistance, "drawDistance", 523.9f,
+         [] { return double(GS::drawDistance.get()); }, 523},
+        {settName::grassDrawDistance, "grassDrawDistance", 80.7f,
+         [] { return double(GS::grassDrawDistance.get()); }, 80},
+        {settName::grassDensity, "grassDensity", 0.35f,
+         [] { return double(GS::grassDensity.get()); }, 0.35f},
+        {settName::skySmoothness, "skySmoothness", -3.7f,
+         [] { return double(GS::skySmoothness.get()); }, -3},
+        {settName::shadows, "shadows", 2.9f, [] { return double(GS::shadows.get()); }, 2},
+        {settName::textureResolution, "textureResolution", 1.5f,
+         [] { return double(GS::textureResolution.get()); }, 1},
+        {settName::bloom, "bloom", 1.0f, [] { return double(GS::bloom.get()); }, 1},
+        {settName::waterQuality, "waterQuality", 2.8f,
+         [] { return double(GS::waterQuality.get()); }, 2},
+        {settName::skyQuality, "skyQuality", 1.0f, [] { return double(GS::skyQuality.get()); },
+         0},  // forced
+        {settName::lodBias, "lodBias", 1.25f, [] { return double(GS::lodBias.get()); }, 1.25},
+        {settName::potatoMode, "potatoMode", 1.0f, [] { return double(GS::potatoMode.get()); }, 1},
+        {settName::lightningQuality, "lightningQuality", -1.5f,
+         [] { return double(GS::lightningQuality.get()); }, -1},
+        {settName::framerateCap, "framerateCap", 2.9f,
+         [] { return double(int(GS::framerateCap.get())); }, 2},
+        {settName::resolution, "resolution", 3.3f, [] { return double(GS::resolution.get()); }, 3},
+    };
+    ASSERT_EQ(std::size(cases), size_t(kSettNameCount));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(static_cast<size_t>(cases[i].name), i);
+        EXPECT_EQ(settNameKey(cases[i].name), cases[i].key);
+        fx.device().prefs().setFloat(cases[i].key, cases[i].stored);
+    }
+    EXPECT_EQ(settNameKey(static_cast<settName>(kSettNameCount)), "");
+    GameSettings::loadFromPrefs();
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(c.loaded(), c.expected) << c.key;
+        EXPECT_EQ(GameSettings::readSetting(c.name), c.stored) << c.key;
+    }
+    EXPECT_EQ(targetFrameRate(GameSettings::framerateCap.get()), 120);
+}
+
 TEST(GameSettingsTest, EachDeviceLoadsItsOwnSettings) {
     test::MultiDevice devices(2);
     devices[0].prefs().setFloat("drawDistance", 500.0f);
