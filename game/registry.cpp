@@ -15,6 +15,7 @@
 #include "game/common/LayerMasks.h"
 #include "game/common/PlayerInstancesManager.h"
 #include "game/common/SpawnPoints.h"
+#include "game/items/CraftSlotScript.h"
 #include "game/items/CraftingRecipe.h"
 #include "game/items/HotbarManager.h"
 #include "game/items/HotbarScript.h"
@@ -96,6 +97,7 @@ void registerGameTypes(plat::Registry& registry) {
     PLAT_REGISTER(registry, HotbarManager);
     PLAT_REGISTER(registry, HotbarScript);
     Crafting::registerCraftingTypes(registry);
+    PLAT_REGISTER(registry, CraftSlotScript);
 }
 
 std::shared_ptr<const plat::Registry> buildGameRegistry() {

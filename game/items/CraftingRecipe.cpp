@@ -13,6 +13,9 @@ PLAT_ASSET_KIND(CraftingRecipe) {
 
 void registerCraftingTypes(plat::Registry& registry) {
     PLAT_REGISTER(registry, CraftingRecipe);
+    PLAT_REGISTER(registry, CraftingUIManager);
+    PLAT_REGISTER(registry, CraftingPanelScript);
+    PLAT_REGISTER(registry, CraftScreen);
 }
 
 }  // namespace Crafting

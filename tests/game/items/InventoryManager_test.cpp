@@ -192,8 +192,10 @@ TEST_F(Inventory, ShowingTogglesThePanelAndPressingASlotShowsOnlyItsOptions) {
 TEST_F(Inventory, CraftingHappensWholeOrNotAtAll) {
     auto& catalogue = fx.device().subsystem<plat::AssetCatalogue>();
     auto recipes = catalogue.load<Crafting::CraftingRecipe>("CraftingRecipes");
-    ASSERT_EQ(recipes.size(), 1u);
-    std::shared_ptr<const Crafting::CraftingRecipe> split = recipes[0];  // knife (tool) + wood
+    std::shared_ptr<const Crafting::CraftingRecipe> split;  // knife (tool) + wood
+    for (auto& r : recipes)
+        if (r->assetName() == "split") split = r;
+    ASSERT_NE(split, nullptr);
     ASSERT_EQ(split->ingredientList.size(), 2u);
     EXPECT_EQ(Crafting::CraftingRecipe::required(split->ingredientList[0]), 1);
     EXPECT_EQ(split->ingredientList[0].quantity, 3);  // the asset keeps what was authored
