@@ -1,6 +1,8 @@
 // Navigation costs on a map-sized scene: a 1 km terrain grid at 4 m resolution with a few
 // hundred obstacle boxes. Mesh build (all cores and one), cache write and load, nearest-point
-// queries, and 200 agents walking for 10 s of frames.
+// queries, and 200 agents walking for 10 s of frames. Then the map itself: BigMap1's mesh
+// built from its static geometry (4 threads and one), and loaded from its cache as the map
+// component does it when the map is unchanged (geometry, hash, file, checks).
 
 #include <benchmark/benchmark.h>
 
@@ -9,10 +11,15 @@
 #include <memory>
 #include <random>
 
+#include <unistd.h>
+
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "game/registry.h"
 #include "platform/core/device.h"
 #include "platform/core/engine.h"
+#include "platform/core/scene_files.h"
+#include "platform/navigation/map_navigation.h"
 #include "platform/navigation/nav_cache.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/navigation/nav_world.h"
@@ -187,6 +194,73 @@ void BM_NavAgents200For10s(benchmark::State& state) {
         benchmark::Counter(600.0 * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_NavAgents200For10s)->Arg(0)->Arg(30)->Unit(benchmark::kMillisecond);
+
+// BigMap1 loaded once on a device of its own, whose fresh cache folder its map component
+// fills on that load.
+struct BigMap {
+    std::unique_ptr<plat::Device> device;
+    MapNavigation* map = nullptr;
+};
+
+BigMap& bigMap() {
+    static BigMap big = [] {
+        BigMap b;
+        plat::DeviceOptions options;
+        options.echoLog = false;
+        const auto root = std::filesystem::temp_directory_path() /
+                          ("zsurv-bench-bigmap-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(root);
+        options.dataDir = root / "data";
+        options.cacheDir = root / "cache";
+        b.device = std::make_unique<plat::Device>(options);
+        plat::DeviceScope scope(*b.device);
+        plat::useAuthoredData(*b.device, buildGameRegistry());
+        if (!b.device->engine().loadScene("BigMap1") ||
+            !(b.map = b.device->engine().findObjectOfType<MapNavigation>()) ||
+            !b.map->report().ok) {
+            std::fprintf(stderr, "BigMap1 did not load with its navigation mesh\n");
+            std::abort();
+        }
+        return b;
+    }();
+    return big;
+}
+
+void BM_NavMeshBuildBigMap1(benchmark::State& state) {
+    BigMap& big = bigMap();
+    plat::DeviceScope scope(*big.device);
+    const NavGeometry geometry = big.map->collectGeometry();
+    NavBuildSettings settings = big.map->settings();
+    settings.threads = int(state.range(0));
+    int tiles = 0, polys = 0;
+    for (auto _ : state) {
+        NavBuildResult r = NavMesh::build(geometry, settings);
+        if (!r.mesh) state.SkipWithError(r.error.c_str());
+        tiles = r.mesh ? r.mesh->tileCount() : 0;
+        polys = r.mesh ? r.mesh->polygonCount() : 0;
+    }
+    state.counters["tiles"] = tiles;
+    state.counters["polygons"] = polys;
+    state.counters["triangles"] = double(geometry.triangleCount());
+}
+BENCHMARK(BM_NavMeshBuildBigMap1)
+    ->Arg(4)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+
+void BM_NavCacheLoadBigMap1(benchmark::State& state) {
+    BigMap& big = bigMap();
+    plat::DeviceScope scope(*big.device);
+    NavWorld& world = big.device->subsystem<NavWorld>();
+    for (auto _ : state) {
+        NavLoadReport r = world.loadOrBuildCached(big.map->collectGeometry(), big.map->settings(),
+                                                  big.map->cachePath());
+        if (!r.ok || r.source != NavSource::cache) state.SkipWithError("not loaded from the cache");
+    }
+}
+BENCHMARK(BM_NavCacheLoadBigMap1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -31,6 +31,9 @@ class Registry;
 struct DeviceOptions {
     std::string name = "device";
     std::filesystem::path dataDir;  // empty: $XDG_DATA_HOME/zsurv
+    // Where data rebuilt from the game's own files is kept (the maps' navigation meshes);
+    // empty: the data folder. Tests share one between processes, so a map is built once.
+    std::filesystem::path cacheDir;
     uint64_t seed = 1;
     bool echoLog = true;
 };

@@ -130,8 +130,11 @@ TileBlob buildTile(const Plan& plan, const std::vector<float>& verts, const std:
     }
     if (chf->spanCount == 0) return out;
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return fail("erosion");
-    if (!rcBuildDistanceField(&ctx, *chf)) return fail("distance field");
-    if (!rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) {
+    // Monotone partitioning: a third faster than the watershed on open terrain (it needs no
+    // distance field). Its polygons are longer and thinner, which the path's string pulling
+    // smooths out. (This Recast's layer partition would merge areas of different kinds.)
+    if (!rcBuildRegionsMonotone(&ctx, *chf, cfg.borderSize, cfg.minRegionArea,
+                                cfg.mergeRegionArea)) {
         return fail("regions");
     }
     Owned<rcContourSet, rcFreeContourSet> cset(rcAllocContourSet());

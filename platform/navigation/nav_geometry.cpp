@@ -10,7 +10,7 @@ namespace {
 
 // Bump when a change to the builder changes its output for the same input, so that old
 // caches are rebuilt rather than trusted.
-constexpr uint32_t kBuilderVersion = 1;
+constexpr uint32_t kBuilderVersion = 2;
 
 bool finite(const glm::vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);

@@ -1,5 +1,6 @@
 #include "platform/navigation/nav_types.h"
 
+#include "platform/navigation/map_navigation.h"
 #include "platform/navigation/nav_mesh_agent.h"
 
 namespace plat::nav {
@@ -16,8 +17,21 @@ PLAT_COMPONENT(NavMeshAgent) {
         .field("areaMask", &NavMeshAgent::setAreaMask);
 }
 
+PLAT_COMPONENT(MapNavigation) {
+    type.field("walkableLayers", &MapNavigation::setWalkableLayers)
+        .field("agentRadius", &MapNavigation::setAgentRadius)
+        .field("agentHeight", &MapNavigation::setAgentHeight)
+        .field("agentMaxClimb", &MapNavigation::setAgentMaxClimb)
+        .field("agentMaxSlope", &MapNavigation::setAgentMaxSlope)
+        .field("cellSize", &MapNavigation::setCellSize)
+        .field("cellHeight", &MapNavigation::setCellHeight)
+        .field("tileSize", &MapNavigation::setTileSize)
+        .field("detailSampleDistance", &MapNavigation::setDetailSampleDistance);
+}
+
 void registerNavigationTypes(Registry& registry) {
     PLAT_REGISTER(registry, NavMeshAgent);
+    PLAT_REGISTER(registry, MapNavigation);
 }
 
 }  // namespace plat::nav

@@ -4,7 +4,10 @@
 
 namespace plat::nav {
 
-NavWorld::NavWorld(Device& device) : device_(device) {}
+NavWorld::NavWorld(Device& device)
+    : device_(device),
+      cacheFolder_(device.options().cacheDir.empty() ? device.data().root()
+                                                     : device.options().cacheDir) {}
 
 void NavWorld::setMesh(std::unique_ptr<NavMesh> mesh) {
     mesh_ = std::move(mesh);
@@ -59,10 +62,10 @@ NavLoadReport NavWorld::loadOrBuild(const NavGeometry& geometry, const NavBuildS
     return install(loadOrBuildNavMesh(geometry, settings, cacheFile), cacheFile.string());
 }
 
-NavLoadReport NavWorld::loadOrBuildInDataFolder(const NavGeometry& geometry,
-                                                const NavBuildSettings& settings,
-                                                std::string_view relativePath) {
-    return install(loadOrBuildNavMesh(geometry, settings, device_.data(), relativePath),
+NavLoadReport NavWorld::loadOrBuildCached(const NavGeometry& geometry,
+                                          const NavBuildSettings& settings,
+                                          std::string_view relativePath) {
+    return install(loadOrBuildNavMesh(geometry, settings, cacheFolder_, relativePath),
                    std::string(relativePath));
 }
 

@@ -39,10 +39,11 @@ class NavWorld {
     // the file. The outcome is logged; on failure the world is left without a mesh.
     NavLoadReport loadOrBuild(const NavGeometry& geometry, const NavBuildSettings& settings,
                               const std::filesystem::path& cacheFile);
-    // The same with the cache in the device's data folder (a relative path there).
-    NavLoadReport loadOrBuildInDataFolder(const NavGeometry& geometry,
-                                          const NavBuildSettings& settings,
-                                          std::string_view relativePath);
+    // The same with the cache at a relative path in the device's cache folder: its data
+    // folder, unless the device's options name another (DeviceOptions::cacheDir).
+    NavLoadReport loadOrBuildCached(const NavGeometry& geometry, const NavBuildSettings& settings,
+                                    std::string_view relativePath);
+    const DataFolder& cacheFolder() const { return cacheFolder_; }
     // Builds without a cache.
     NavLoadReport build(const NavGeometry& geometry, const NavBuildSettings& settings);
 
@@ -60,6 +61,7 @@ class NavWorld {
     NavLoadReport install(NavLoadResult result, const std::string& where);
 
     Device& device_;
+    DataFolder cacheFolder_;
     std::unique_ptr<NavMesh> mesh_;
     uint64_t generation_ = 1;
 };

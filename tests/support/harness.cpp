@@ -30,6 +30,7 @@ MultiDevice::MultiDevice(int count, uint64_t seed, float frameTime) : frameTime_
         plat::DeviceOptions o;
         o.name = "device" + std::to_string(i);
         o.dataDir = dirs_.back()->path();
+        o.cacheDir = sharedCacheDir();
         o.seed = seed + static_cast<uint64_t>(i);
         o.echoLog = false;
         devices_.push_back(std::make_unique<plat::Device>(o));
@@ -51,10 +52,15 @@ void MultiDevice::run(float seconds) {
     steps(frames);
 }
 
-DeviceFixture::DeviceFixture(uint64_t seed) {
+std::filesystem::path sharedCacheDir() {
+    return ZSURV_TEST_CACHE_DIR;
+}
+
+DeviceFixture::DeviceFixture(uint64_t seed, std::filesystem::path cacheDir) {
     plat::DeviceOptions o;
     o.name = "test";
     o.dataDir = dir_.path();
+    o.cacheDir = cacheDir.empty() ? sharedCacheDir() : std::move(cacheDir);
     o.seed = seed;
     o.echoLog = false;
     device_ = std::make_unique<plat::Device>(o);

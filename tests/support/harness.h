@@ -24,6 +24,10 @@ class TempDir {
     std::filesystem::path path_;
 };
 
+// The cache folder the devices of every test process share (in the build tree), so that a map
+// whose navigation mesh takes seconds to build is built once, not in every test.
+std::filesystem::path sharedCacheDir();
+
 // N devices, each with its own data folder and seed (base seed + index), stepped together.
 class MultiDevice {
   public:
@@ -45,10 +49,11 @@ class MultiDevice {
     std::vector<std::unique_ptr<plat::Device>> devices_;
 };
 
-// One device with a scope held for the test's body (for direct calls between frames).
+// One device with a scope held for the test's body (for direct calls between frames). Its
+// cache folder is the shared one unless `cacheDir` names another.
 class DeviceFixture {
   public:
-    explicit DeviceFixture(uint64_t seed = 1);
+    explicit DeviceFixture(uint64_t seed = 1, std::filesystem::path cacheDir = {});
     plat::Device& device() { return *device_; }
     plat::Engine& engine() { return device_->engine(); }
     void step(float dt = 1.0f / 60.0f) { device_->step(dt); }

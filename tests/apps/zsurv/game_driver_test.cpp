@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "apps/zsurv/game_driver.h"
 #include "game/common/LayerMasks.h"
 #include "game/common/SpawnPoints.h"
@@ -11,6 +13,7 @@
 #include "platform/core/asset_catalogue.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_files.h"
+#include "platform/navigation/map_navigation.h"
 #include "platform/net/client.h"
 #include "tests/support/harness.h"
 
@@ -76,6 +79,60 @@ TEST(BigMap, LoadsWithItsPiecesInPlace) {
           "PlayerInstancesManager", "InstanceIdsManager", "Props/Rock"}) {
         EXPECT_NE(fx.engine().find(path), nullptr) << path;
     }
+}
+
+// The map's navigation mesh: built on the first load, read from the cache on the next, and
+// built again once the map is changed (a copy of the assets with a static slab on the first
+// spawn marker, which the mesh then runs over). Spawn markers stand over the mesh.
+TEST(BigMap, NavigationMeshIsBuiltOnceCachedAndRebuiltWhenTheMapChanges) {
+    test::TempDir cache;
+    auto load = [&](const std::filesystem::path& root) {
+        auto fx = std::make_unique<test::DeviceFixture>(1, cache.path());
+        plat::useAuthoredData(fx->device(), buildGameRegistry(), root);
+        EXPECT_TRUE(fx->engine().loadScene("BigMap1"));
+        EXPECT_EQ(fx->device().log().count(plat::LogKind::Warning), 0u);
+        return fx;
+    };
+    auto report = [](test::DeviceFixture& fx) {
+        return fx.engine().findObjectOfType<plat::nav::MapNavigation>()->report();
+    };
+    auto meshAt = [](test::DeviceFixture& fx, glm::vec3 p) {
+        return fx.device().subsystem<plat::nav::NavWorld>().samplePosition(p, 2.0f, 1);
+    };
+
+    auto first = load(plat::defaultAssetsRoot());
+    plat::nav::NavLoadReport built = report(*first);
+    ASSERT_TRUE(built.ok) << built.error;
+    EXPECT_EQ(built.source, plat::nav::NavSource::built);
+    const std::vector<glm::vec3> spawns = SpawnPoints::spawnPoints.get();
+    for (const glm::vec3& p : spawns)
+        EXPECT_TRUE(meshAt(*first, p).hit) << p.x << " " << p.z;
+    EXPECT_LT(meshAt(*first, spawns[0]).position.y, spawns[0].y);
+    first.reset();
+
+    auto second = load(plat::defaultAssetsRoot());
+    EXPECT_EQ(report(*second).source, plat::nav::NavSource::cache);
+    EXPECT_EQ(report(*second).polygons, built.polygons);
+    second.reset();
+
+    test::TempDir changed;
+    for (const auto& entry : std::filesystem::directory_iterator(plat::defaultAssetsRoot())) {
+        if (entry.path().filename() == "scenes") continue;
+        std::filesystem::create_directory_symlink(entry.path(),
+                                                  changed.path() / entry.path().filename());
+    }
+    std::filesystem::create_directory(changed.path() / "scenes");
+    nlohmann::json map;
+    std::ifstream(plat::defaultAssetsRoot() / "scenes" / "BigMap1.json") >> map;
+    map["objects"].push_back(
+        {{"name", "Block"},
+         {"static", true},
+         {"transform", {{"position", {spawns[0].x, spawns[0].y, spawns[0].z}}}},
+         {"components", {{{"type", "BoxCollider"}, {"fields", {{"size", {6, 1, 6}}}}}}}});
+    std::ofstream(changed.path() / "scenes" / "BigMap1.json") << map.dump(1);
+    auto third = load(changed.path());
+    EXPECT_EQ(report(*third).source, plat::nav::NavSource::built);
+    EXPECT_NEAR(meshAt(*third, spawns[0]).position.y, spawns[0].y + 0.5f, 0.1f);  // its top
 }
 
 struct MapDriver : ::testing::Test {

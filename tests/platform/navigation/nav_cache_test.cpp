@@ -171,29 +171,30 @@ TEST_F(NavCache, ArbitraryTileDamageIsRefusedOrHarmless) {
     EXPECT_GT(loaded, 0);  // changes to link space and coordinates are harmless
 }
 
-TEST(NavWorldLoad, LogsAndKeepsTheMeshInTheDataFolder) {
-    test::DeviceFixture fx;
+TEST(NavWorldLoad, LogsAndKeepsTheMeshInTheCacheFolder) {
+    test::TempDir cache;
+    test::DeviceFixture fx(1, cache.path());
     NavWorld& world = fx.device().subsystem<NavWorld>();
     const uint64_t before = world.generation();
     NavLoadReport built =
-        world.loadOrBuildInDataFolder(NavScene::geometry(), NavScene::settings(), "nav/a.navcache");
+        world.loadOrBuildCached(NavScene::geometry(), NavScene::settings(), "nav/a.navcache");
     ASSERT_TRUE(built.ok) << built.error;
     EXPECT_EQ(built.source, NavSource::built);
-    EXPECT_TRUE(std::filesystem::exists(fx.dataDir().path() / "nav" / "a.navcache"));
+    EXPECT_TRUE(std::filesystem::exists(cache.path() / "nav" / "a.navcache"));
     EXPECT_TRUE(fx.device().log().contains("navigation mesh built"));
     EXPECT_GT(world.generation(), before);
     EXPECT_TRUE(world.samplePosition({-4, 0, 3}, 1.0f, kAllAreas).hit);
     EXPECT_TRUE(samplePosition({-4, 0, 3}, 1.0f, kAllAreas).hit);  // the current device's
 
     NavLoadReport loaded =
-        world.loadOrBuildInDataFolder(NavScene::geometry(), NavScene::settings(), "nav/a.navcache");
+        world.loadOrBuildCached(NavScene::geometry(), NavScene::settings(), "nav/a.navcache");
     EXPECT_EQ(loaded.source, NavSource::cache);
     EXPECT_EQ(loaded.tiles, built.tiles);
     EXPECT_EQ(loaded.polygons, built.polygons);
 
-    writeAll(fx.dataDir().path() / "nav" / "a.navcache", {1, 2, 3});
+    writeAll(cache.path() / "nav" / "a.navcache", {1, 2, 3});
     NavLoadReport rebuilt =
-        world.loadOrBuildInDataFolder(NavScene::geometry(), NavScene::settings(), "nav/a.navcache");
+        world.loadOrBuildCached(NavScene::geometry(), NavScene::settings(), "nav/a.navcache");
     EXPECT_TRUE(rebuilt.ok);
     EXPECT_TRUE(rebuilt.cacheRefused);
     EXPECT_TRUE(fx.device().log().contains("refused"));
@@ -201,13 +202,22 @@ TEST(NavWorldLoad, LogsAndKeepsTheMeshInTheDataFolder) {
 
     // An input that cannot be built leaves the world without a mesh and says why.
     NavLoadReport empty =
-        world.loadOrBuildInDataFolder(NavGeometry{}, NavScene::settings(), "nav/a.navcache");
+        world.loadOrBuildCached(NavGeometry{}, NavScene::settings(), "nav/a.navcache");
     EXPECT_FALSE(empty.ok);
     EXPECT_EQ(world.mesh(), nullptr);
     EXPECT_FALSE(world.samplePosition({-4, 0, 3}, 1.0f, kAllAreas).hit);
     EXPECT_TRUE(
         fx.device().log().contains("navigation mesh could not be made: navigation "
                                    "geometry has no triangles"));
+}
+
+TEST(NavWorldLoad, TheCacheFolderIsTheDataFolderUnlessTheDeviceNamesAnother) {
+    test::TempDir data;
+    plat::DeviceOptions options;
+    options.dataDir = data.path();
+    options.echoLog = false;
+    plat::Device device(options);
+    EXPECT_EQ(device.subsystem<NavWorld>().cacheFolder().root(), data.path());
 }
 
 TEST(NavWorldLoad, UnwritableCacheKeepsTheBuiltMesh) {
