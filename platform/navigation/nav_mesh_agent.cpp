@@ -1,11 +1,12 @@
 #include "platform/navigation/nav_mesh_agent.h"
 
+#include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
-#include <DetourPathCorridor.h>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/device.h"
 #include "platform/core/engine.h"
@@ -19,24 +20,32 @@ namespace plat::nav {
 
 namespace {
 
-constexpr int kMaxPath = 512;
 constexpr int kMaxCorners = 16;
 // How far around the asked point a destination may land on the mesh.
 const glm::vec3 kDestinationExtents(2.0f, 3.0f, 2.0f);
-// Closer than this to the end of the path counts as arrived.
+// Closer than this to where the agent should halt counts as arrived.
 constexpr float kArrived = 1e-3f;
+// Below this share of its speed the crowd's own slow-down near the path's end is not made up
+// for (the agent is then within a hair of the end).
+constexpr float kLeastEndScale = 0.05f;
 
 bool finite(const glm::vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-}  // namespace
-
-NavMeshAgent::NavMeshAgent() : corridor_(std::make_unique<dtPathCorridor>()) {
-    corridor_->init(kMaxPath);
+bool planning(unsigned char targetState) {
+    return targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
+           targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+           targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
 }
 
-NavMeshAgent::~NavMeshAgent() = default;
+}  // namespace
+
+NavMeshAgent::NavMeshAgent() = default;
+
+NavMeshAgent::~NavMeshAgent() {
+    leaveMesh();
+}
 
 void NavMeshAgent::awake() {
     world_ = &engine().device().subsystem<NavWorld>();
@@ -47,16 +56,20 @@ void NavMeshAgent::onEnable() {
 }
 
 void NavMeshAgent::onDisable() {
-    meshGeneration_ = 0;
     leaveMesh();
+    meshGeneration_ = 0;
 }
 
 void NavMeshAgent::leaveMesh() {
+    if (inCrowd() && world_ && meshGeneration_ == world_->generation()) {
+        world_->leaveCrowd(slot_);
+    }
+    slot_ = -1;
     onMesh_ = false;
+    pending_ = false;
     hasPath_ = false;
     pathStatus_ = NavPathStatus::invalid;
     remaining_ = 0.0f;
-    currentSpeed_ = 0.0f;
     velocity_ = glm::vec3(0.0f);
 }
 
@@ -65,8 +78,25 @@ void NavMeshAgent::setAreaMask(int mask) {
     meshGeneration_ = 0;  // re-placed (and re-planned) under the new mask
 }
 
+dtCrowdAgentParams NavMeshAgent::crowdParams() const {
+    dtCrowdAgentParams p{};
+    p.radius = std::max(0.0f, radius_);
+    p.height = std::max(0.01f, height_);
+    p.maxAcceleration = std::max(0.0f, acceleration_);
+    p.maxSpeed = std::max(0.0f, speed_);
+    p.collisionQueryRange = std::max(0.1f, radius_ * 12.0f);
+    p.pathOptimizationRange = std::max(0.1f, radius_ * 30.0f);
+    p.separationWeight = 2.0f;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
+                    DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    p.obstacleAvoidanceType = 0;
+    p.queryFilterType = static_cast<unsigned char>(world_->filterSlot(areaMask_));
+    p.userData = nullptr;
+    return p;
+}
+
 void NavMeshAgent::sync() {
-    if (!world_) return;
+    if (!world_ || !isActiveAndEnabled()) return;
     glm::vec3 now = transform().position();
     if (meshGeneration_ != world_->generation() || now != lastWritten_) place(now, true);
 }
@@ -77,9 +107,10 @@ void NavMeshAgent::writeTransform(const glm::vec3& position) {
 }
 
 void NavMeshAgent::place(const glm::vec3& position, bool keepPath) {
-    meshGeneration_ = world_->generation();
-    const bool replan = keepPath && hasPath_;
+    const bool replan = keepPath && moving_;
     leaveMesh();
+    moving_ = false;
+    meshGeneration_ = world_->generation();
     lastWritten_ = transform().position();
     const NavMesh* mesh = world_->mesh();
     if (!mesh || !finite(position)) return;
@@ -88,67 +119,54 @@ void NavMeshAgent::place(const glm::vec3& position, bool keepPath) {
     NavMesh::Nearest nearest =
         mesh->nearestPolygon(position, glm::vec3(radius_, height_ * 0.5f, radius_), areaMask_);
     if (!nearest.ref) return;
+    const dtCrowdAgentParams params = crowdParams();
+    slot_ = world_->joinCrowd(*this, nearest.point, params);
+    if (!inCrowd()) return;
     onMesh_ = true;
-    position_ = nearest.point;
+    const float* at = world_->crowd()->getAgent(slot_)->npos;
+    position_ = glm::vec3(at[0], at[1], at[2]);
     if (!destinationAsked_) destination_ = position_;
-    corridor_->reset(nearest.ref, &position_.x);
     writeTransform(position_);
-    if (replan) plan();
+    if (replan) requestPath();
 }
 
-bool NavMeshAgent::plan() {
-    const NavMesh* mesh = world_->mesh();
+void NavMeshAgent::rejoinCrowd() {
+    const bool replan = moving_;
+    slot_ = world_->joinCrowd(*this, position_, crowdParams());
+    moving_ = false;
+    if (!inCrowd()) {
+        leaveMesh();
+        return;
+    }
+    if (replan) requestPath();
+}
+
+bool NavMeshAgent::requestPath() {
+    dtCrowd* crowd = world_->crowd();
     hasPath_ = false;
+    pending_ = false;
     pathStatus_ = NavPathStatus::invalid;
     remaining_ = 0.0f;
-    NavMesh::Nearest end = mesh->nearestPolygon(destination_, kDestinationExtents, areaMask_);
-    if (!end.ref) return false;
-    dtQueryFilter filter = filterFor(areaMask_);
-    dtNavMeshQuery* query = mesh->detourQuery();
-    dtPolyRef path[kMaxPath];
-    int count = 0;
-    dtStatus status = query->findPath(corridor_->getFirstPoly(), end.ref, &position_.x,
-                                      &end.point.x, &filter, path, &count, kMaxPath);
-    if (dtStatusFailed(status) || count <= 0) return false;
-    glm::vec3 target = end.point;
-    pathStatus_ = NavPathStatus::complete;
-    if (path[count - 1] != end.ref) {
-        // Unreachable or too far for one search: walk to the nearest point we can reach.
-        pathStatus_ = NavPathStatus::partial;
-        query->closestPointOnPoly(path[count - 1], &end.point.x, &target.x, nullptr);
+    NavMesh::Nearest end =
+        world_->mesh()->nearestPolygon(destination_, kDestinationExtents, areaMask_);
+    if (!end.ref || !crowd->requestMoveTarget(slot_, end.ref, &end.point.x)) {
+        crowd->resetMoveTarget(slot_);
+        moving_ = false;
+        return false;
     }
-    corridor_->setCorridor(&target.x, path, count);
-    hasPath_ = true;
-    remaining_ = measureRemaining(nullptr, nullptr);
+    moving_ = true;
+    pending_ = true;
+    remaining_ = std::numeric_limits<float>::infinity();
     return true;
-}
-
-float NavMeshAgent::measureRemaining(glm::vec3* corners, int* cornerCount) {
-    const NavMesh* mesh = world_->mesh();
-    dtQueryFilter filter = filterFor(areaMask_);
-    float verts[kMaxCorners * 3];
-    unsigned char flags[kMaxCorners];
-    dtPolyRef polys[kMaxCorners];
-    int n = corridor_->findCorners(verts, flags, polys, kMaxCorners, mesh->detourQuery(), &filter);
-    float total = 0.0f;
-    glm::vec3 from = position_;
-    for (int i = 0; i < n; ++i) {
-        glm::vec3 c(verts[i * 3], verts[i * 3 + 1], verts[i * 3 + 2]);
-        total += glm::length(c - from);
-        from = c;
-        if (corners) corners[i] = c;
-    }
-    if (n == kMaxCorners && !(flags[n - 1] & DT_STRAIGHTPATH_END)) {
-        const float* t = corridor_->getTarget();
-        total += glm::length(glm::vec3(t[0], t[1], t[2]) - from);
-    }
-    if (cornerCount) *cornerCount = n;
-    return total;
 }
 
 bool NavMeshAgent::setDestination(const glm::vec3& point) {
     if (!finite(point)) {
         logWarning(describe() + ": destination is not a finite point; ignored");
+        return false;
+    }
+    if (!isActiveAndEnabled()) {
+        logWarning(describe() + ": setDestination on an agent that is switched off");
         return false;
     }
     destination_ = point;
@@ -159,27 +177,24 @@ bool NavMeshAgent::setDestination(const glm::vec3& point) {
         hasPath_ = false;
         return false;
     }
-    return plan();
+    return requestPath();
 }
 
 void NavMeshAgent::resetPath() {
+    if (inCrowd()) world_->crowd()->resetMoveTarget(slot_);
+    moving_ = false;
+    pending_ = false;
     hasPath_ = false;
     pathStatus_ = NavPathStatus::invalid;
     remaining_ = 0.0f;
-    currentSpeed_ = 0.0f;
-    velocity_ = glm::vec3(0.0f);
-    if (onMesh_) corridor_->reset(corridor_->getFirstPoly(), &position_.x);
 }
 
 void NavMeshAgent::setStopped(bool stopped) {
     stopped_ = stopped;
-    if (stopped) {
-        currentSpeed_ = 0.0f;
-        velocity_ = glm::vec3(0.0f);
-    }
 }
 
 bool NavMeshAgent::isOnNavMesh() {
+    if (!isActiveAndEnabled()) return false;
     sync();
     return onMesh_;
 }
@@ -189,12 +204,118 @@ bool NavMeshAgent::warp(const glm::vec3& position) {
         logWarning(describe() + ": warp to a point that is not finite; ignored");
         return false;
     }
+    if (!isActiveAndEnabled()) {
+        logWarning(describe() + ": warp of an agent that is switched off; ignored");
+        return false;
+    }
     if (!world_) world_ = &engine().device().subsystem<NavWorld>();
     destination_ = position;
     destinationAsked_ = true;
     writeTransform(position);
     place(position, false);
     return onMesh_;
+}
+
+float NavMeshAgent::measureRemaining() {
+    const dtCrowdAgent* ag = world_->crowd()->getAgent(slot_);
+    const dtQueryFilter* filter = world_->crowd()->getFilter(ag->params.queryFilterType);
+    float verts[kMaxCorners * 3];
+    unsigned char flags[kMaxCorners];
+    dtPolyRef polys[kMaxCorners];
+    // findCorners reads the corridor only; the crowd hands out its agents const.
+    auto& corridor = const_cast<dtPathCorridor&>(ag->corridor);
+    int n = corridor.findCorners(verts, flags, polys, kMaxCorners, world_->mesh()->detourQuery(),
+                                 filter);
+    float total = 0.0f;
+    glm::vec3 from = position_;
+    for (int i = 0; i < n; ++i) {
+        glm::vec3 c(verts[i * 3], verts[i * 3 + 1], verts[i * 3 + 2]);
+        total += glm::length(c - from);
+        from = c;
+    }
+    if (n == kMaxCorners && !(flags[n - 1] & DT_STRAIGHTPATH_END)) {
+        const float* t = corridor.getTarget();
+        total += glm::length(glm::vec3(t[0], t[1], t[2]) - from);
+    }
+    return total;
+}
+
+void NavMeshAgent::readPathState() {
+    dtCrowd* crowd = world_->crowd();
+    const dtCrowdAgent* ag = crowd->getAgent(slot_);
+    if (!moving_) return;
+    if (ag->targetState == DT_CROWDAGENT_TARGET_FAILED) {
+        crowd->resetMoveTarget(slot_);
+        moving_ = false;
+        pending_ = false;
+        hasPath_ = false;
+        pathStatus_ = NavPathStatus::invalid;
+        remaining_ = 0.0f;
+        return;
+    }
+    pending_ = planning(ag->targetState);
+    // Before the crowd's first look at a request the agent has nothing to walk yet.
+    hasPath_ = ag->targetState != DT_CROWDAGENT_TARGET_REQUESTING;
+    if (!hasPath_) {
+        pathStatus_ = NavPathStatus::invalid;
+        remaining_ = std::numeric_limits<float>::infinity();
+        return;
+    }
+    const bool whole = ag->targetState == DT_CROWDAGENT_TARGET_VALID && !ag->partial &&
+                       ag->corridor.getLastPoly() == ag->targetRef;
+    pathStatus_ = whole ? NavPathStatus::complete : NavPathStatus::partial;
+    remaining_ = measureRemaining();
+}
+
+float NavMeshAgent::speedLimit() {
+    if (stopped_ || !moving_ || !hasPath_) return moving_ && !stopped_ ? speed_ : 0.0f;
+    const float toGo = remaining_ - std::max(0.0f, stoppingDistance_);
+    if (toGo <= kArrived) return 0.0f;
+    float limit = std::max(0.0f, speed_);
+    if (autoBraking_)
+        limit = std::min(limit, std::sqrt(2.0f * std::max(0.0f, acceleration_) * toGo));
+    // The crowd slows an agent down within two radii of the path's end, whatever its
+    // stopping distance; alone (when the limit is the whole story) that is made up for, so
+    // the agent brakes as it should and halts where it should.
+    const dtCrowdAgent* ag = world_->crowd()->getAgent(slot_);
+    if (ag->nneis == 0 && ag->ncorners > 0 &&
+        (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END)) {
+        const float* end = &ag->cornerVerts[(ag->ncorners - 1) * 3];
+        const float slowDown = std::max(1e-3f, ag->params.radius * 2.0f);
+        const float dx = end[0] - ag->npos[0], dz = end[2] - ag->npos[2];
+        const float scale = std::min(std::sqrt(dx * dx + dz * dz), slowDown) / slowDown;
+        limit /= std::max(scale, kLeastEndScale);
+    }
+    return limit;
+}
+
+void NavMeshAgent::beforeCrowdStep() {
+    sync();
+    if (!inCrowd()) return;
+    dtCrowd* crowd = world_->crowd();
+    dtCrowdAgentParams params = crowdParams();
+    params.maxSpeed = speedLimit();
+    crowd->updateAgentParameters(slot_, &params);
+    if (params.maxSpeed == 0.0f) {
+        // Halt at once rather than coast to a stop past the point.
+        dtCrowdAgent* ag = crowd->getEditableAgent(slot_);
+        std::fill(std::begin(ag->vel), std::end(ag->vel), 0.0f);
+        std::fill(std::begin(ag->nvel), std::end(ag->nvel), 0.0f);
+        std::fill(std::begin(ag->dvel), std::end(ag->dvel), 0.0f);
+    }
+}
+
+void NavMeshAgent::afterCrowdStep(float dt) {
+    if (!inCrowd() || meshGeneration_ != world_->generation()) return;
+    const dtCrowdAgent* ag = world_->crowd()->getAgent(slot_);
+    const glm::vec3 before = position_;
+    position_ = glm::vec3(ag->npos[0], ag->npos[1], ag->npos[2]);
+    readPathState();
+    velocity_ = (position_ - before) / dt;
+    // A destroyed agent is still stepped until the end of its frame but moves nothing.
+    if (destroyPending() || position_ == before) return;
+    writeTransform(position_);
+    if (updateRotation_) faceAlong(velocity_, dt);
 }
 
 void NavMeshAgent::faceAlong(const glm::vec3& direction, float dt) {
@@ -212,63 +333,11 @@ void NavMeshAgent::faceAlong(const glm::vec3& direction, float dt) {
 
 void NavMeshAgent::update() {
     sync();
-    const float dt = Time::deltaTime();
-    if (!onMesh_ || !hasPath_ || stopped_ || !(dt > 0.0f)) {
-        velocity_ = glm::vec3(0.0f);
-        if (!hasPath_ || stopped_) currentSpeed_ = 0.0f;
-        return;
-    }
-    glm::vec3 corners[kMaxCorners];
-    int count = 0;
-    remaining_ = measureRemaining(corners, &count);
-    const float toGo = remaining_ - std::max(0.0f, stoppingDistance_);
-    if (count == 0 || toGo <= kArrived) {
-        currentSpeed_ = 0.0f;
+    if (!inCrowd()) {
         velocity_ = glm::vec3(0.0f);
         return;
     }
-    const float accel = std::max(0.0f, acceleration_);
-    float desired = std::max(0.0f, speed_);
-    if (autoBraking_) desired = std::min(desired, std::sqrt(2.0f * accel * toGo));
-    if (currentSpeed_ < desired) {
-        currentSpeed_ = std::min(desired, currentSpeed_ + accel * dt);
-    } else {
-        currentSpeed_ = std::max(desired, currentSpeed_ - accel * dt);
-    }
-    const float step = std::min(currentSpeed_ * dt, toGo);
-    if (!(step > 0.0f)) {
-        velocity_ = glm::vec3(0.0f);
-        return;
-    }
-
-    // The point `step` along the straightened path.
-    glm::vec3 from = position_, target = position_;
-    float left = step;
-    for (int i = 0; i < count; ++i) {
-        glm::vec3 seg = corners[i] - from;
-        float len = glm::length(seg);
-        if (len >= left) {
-            target = from + seg * (left / len);
-            break;
-        }
-        left -= len;
-        from = target = corners[i];
-    }
-
-    const NavMesh* mesh = world_->mesh();
-    dtNavMeshQuery* query = mesh->detourQuery();
-    dtQueryFilter filter = filterFor(areaMask_);
-    const glm::vec3 before = position_;
-    corridor_->movePosition(&target.x, query, &filter);
-    const float* pos = corridor_->getPos();
-    position_ = glm::vec3(pos[0], pos[1], pos[2]);
-    // Shortcut the corridor where the next corners can be seen directly.
-    corridor_->optimizePathVisibility(&corners[std::min(1, count - 1)].x, radius_ * 30.0f, query,
-                                      &filter);
-    velocity_ = (position_ - before) / dt;
-    remaining_ = std::max(0.0f, remaining_ - glm::length(position_ - before));
-    writeTransform(position_);
-    if (updateRotation_) faceAlong(velocity_, dt);
+    world_->stepCrowd();
 }
 
 }  // namespace plat::nav

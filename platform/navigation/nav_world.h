@@ -1,22 +1,30 @@
 #pragma once
-// The navigation of one device: the mesh of the loaded scene and its queries. Made on first
-// use by device.subsystem<NavWorld>(); the scene's set-up loads or builds the mesh. Agents
-// (NavMeshAgent) move in their own update and notice a new mesh by its generation.
+// The navigation of one device: the mesh of the loaded scene, its queries and the crowd of its
+// agents. Made on first use by device.subsystem<NavWorld>(); the map's component loads or
+// builds the mesh. Agents (NavMeshAgent) join the crowd of the mesh they stand on, notice a
+// new mesh by its generation, and step the crowd once a frame from their update, so that
+// they are steered together and avoid each other.
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/navigation/nav_cache.h"
 #include "platform/navigation/nav_mesh.h"
+
+class dtCrowd;
+struct dtCrowdAgentParams;
 
 namespace plat {
 class Device;
 }
 
 namespace plat::nav {
+
+class NavMeshAgent;
 
 struct NavLoadReport {
     bool ok = false;
@@ -57,13 +65,37 @@ class NavWorld {
     // while there is no mesh.
     NavHit samplePosition(const glm::vec3& point, float maxDistance, int areaMask) const;
 
+    // The crowd of the current mesh. An agent joins at a point on the mesh and gets its
+    // slot (-1 when there is no mesh or the crowd is at kMaxCrowdAgents). The crowd starts
+    // small and grows: then every member joins the larger one again (rejoinCrowd).
+    static constexpr int kMaxCrowdAgents = 4096;
+    int joinCrowd(NavMeshAgent& agent, const glm::vec3& position, const dtCrowdAgentParams& params);
+    void leaveCrowd(int slot);
+    dtCrowd* crowd() const { return crowd_.get(); }
+    int crowdCapacity() const { return capacity_; }
+    // The crowd's query filter for an area mask (Detour keeps 16; past that, all areas).
+    int filterSlot(int areaMask);
+    // Steps the crowd once in a frame, at the first call of the frame: each member readies
+    // its limits, the crowd moves them all, each member takes its new place.
+    void stepCrowd();
+
   private:
+    struct CrowdDeleter {
+        void operator()(dtCrowd* crowd) const;
+    };
     NavLoadReport install(NavLoadResult result, const std::string& where);
+    bool makeCrowd(int capacity);
 
     Device& device_;
     DataFolder cacheFolder_;
     std::unique_ptr<NavMesh> mesh_;
     uint64_t generation_ = 1;
+    std::unique_ptr<dtCrowd, CrowdDeleter> crowd_;
+    int capacity_ = 0;
+    std::vector<NavMeshAgent*> members_;  // by crowd slot
+    std::vector<int> filterMasks_;        // by filter slot; slot 0 is every area
+    uint64_t steppedFrame_ = ~uint64_t(0);
+    bool warnedFull_ = false;
 };
 
 // The current device's samplePosition.

@@ -71,10 +71,12 @@ TEST_F(NavAgents, WalksAroundTheBlockAndStopsAtItsStoppingDistance) {
         NavMeshAgent* agent = spawn({-5, 0, 0}, stopping);
         ASSERT_TRUE(agent->isOnNavMesh());
         ASSERT_TRUE(agent->setDestination(goal));
+        fx.step(kFrame);  // the crowd plans a path this short in one step
+        EXPECT_FALSE(agent->pathPending());
         EXPECT_TRUE(agent->hasPath());
         EXPECT_EQ(agent->pathStatus(), NavPathStatus::complete);
         // The way round the block is far longer than the 10 m straight line.
-        EXPECT_GT(agent->remainingDistance(), 14.0f);
+        EXPECT_GT(agent->remainingDistance(), 13.0f);
 
         bool crossed = false;
         float topSpeed = 0.0f;
@@ -159,6 +161,8 @@ TEST_F(NavAgents, DestinationReadsBackAsAskedAndUnreachableGivesAPartialPath) {
 
     // The top of the block is mesh too, but nothing climbs 2 m.
     ASSERT_TRUE(agent->setDestination({0, 2, 0}));
+    for (int i = 0; i < 10 && agent->pathPending(); ++i)
+        fx.step(kFrame);
     EXPECT_EQ(agent->pathStatus(), NavPathStatus::partial);
     bool crossed = false;
     walk(agent, 20.0f, &crossed);
@@ -221,6 +225,121 @@ TEST_F(NavAgents, RemovingTheAgentMidPathLeavesTheObjectBehind) {
     fx.steps(10);
     fx.engine().destroy(body);
     fx.steps(10);
+}
+
+// Two agents walking head-on along one line, on the open floor below the block: the crowd
+// steers them round each other, so they never overlap, and both arrive.
+TEST_F(NavAgents, TwoAgentsPassEachOther) {
+    const glm::vec3 west(-8, 0, -8), east(8, 0, -8);
+    NavMeshAgent* a = spawn(west);
+    NavMeshAgent* b = spawn(east);
+    ASSERT_TRUE(a->setDestination(east));
+    ASSERT_TRUE(b->setDestination(west));
+    float closest = 1e9f, sideways = 0.0f;
+    for (int i = 0; i < 60 * 12; ++i) {
+        fx.step(kFrame);
+        glm::vec3 pa = a->transform().position(), pb = b->transform().position();
+        float d = glm::length(glm::vec2(pa.x - pb.x, pa.z - pb.z));
+        if (d < closest) {
+            closest = d;
+            sideways = std::abs(pa.z - pb.z);
+        }
+    }
+    EXPECT_GT(closest, 0.9f);   // two radii of 0.5, less a little push
+    EXPECT_GT(sideways, 0.5f);  // side by side where they met
+    expectArrived(a->transform().position(), east);
+    expectArrived(b->transform().position(), west);
+}
+
+// A long way through a maze is planned over several frames: pending, walking what is found
+// so far, then the whole path.
+TEST(NavAgentPlanning, PathPendingWhileAPathIsPlanned) {
+    NavGeometry g;
+    g.addHeightGrid({0, 0, 0}, 40, 40, 1.0f, std::vector<float>(41 * 41, 0.0f));
+    for (int i = 0; i < 9; ++i) {  // walls across, with a gap at alternating ends
+        float z = 3.0f + float(i) * 4.0f;
+        bool gapEast = i % 2 == 0;
+        g.addBox({gapEast ? 0.0f : 4.0f, 0, z}, {gapEast ? 36.0f : 40.0f, 2.5f, z + 1.0f});
+    }
+    test::DeviceFixture fx;
+    NavBuildSettings settings = NavScene::settings();
+    settings.edgeMaxLength = 2.0f;  // many small polygons: a long search
+    ASSERT_TRUE(fx.device().subsystem<NavWorld>().build(g, settings).ok);
+    GameObject* o = fx.engine().createObject("agent");
+    o->transform().setPosition({2, 0, 1});
+    auto* agent = o->addComponent<NavMeshAgent>();
+    agent->setSpeed(12.0f);
+
+    ASSERT_TRUE(agent->setDestination({2, 0, 39}));
+    EXPECT_TRUE(agent->pathPending());
+    EXPECT_FALSE(agent->hasPath());
+    EXPECT_TRUE(std::isinf(agent->remainingDistance()));
+    int pendingFrames = 0;
+    while (agent->pathPending() && pendingFrames < 120) {
+        fx.step(kFrame);
+        ++pendingFrames;
+        if (agent->pathPending()) {
+            EXPECT_EQ(agent->pathStatus(), NavPathStatus::partial);
+        }
+    }
+    EXPECT_GT(pendingFrames, 1);
+    EXPECT_FALSE(agent->pathPending());
+    EXPECT_EQ(agent->pathStatus(), NavPathStatus::complete);
+    EXPECT_GT(agent->remainingDistance(), 150.0f);  // back and forth through every row
+    for (int i = 0; i < 60 * 60 && agent->remainingDistance() > 0.01f; ++i)
+        fx.step(kFrame);
+    expectArrived(o->transform().position(), {2, 0, 39});
+}
+
+// A disabled agent (a copy whose position the network sets) is out of the crowd: it moves
+// nothing, refuses orders, and others walk through its place; enabled again it joins.
+TEST_F(NavAgents, ASwitchedOffAgentLeavesItsObjectToOthers) {
+    NavMeshAgent* copy = spawn({0, 0, -8});
+    ASSERT_TRUE(copy->isOnNavMesh());
+    copy->setEnabled(false);
+    const glm::vec3 synced(0.3f, 0.25f, -8.1f);  // where the network puts it, a little up
+    copy->transform().setPosition(synced);
+    EXPECT_FALSE(copy->isOnNavMesh());
+    EXPECT_FALSE(copy->setDestination({5, 0, -8}));
+    EXPECT_FALSE(copy->warp({5, 0, -8}));
+    EXPECT_TRUE(fx.device().log().contains("switched off"));
+
+    NavMeshAgent* walker = spawn({-8, 0, -8});
+    ASSERT_TRUE(walker->setDestination({8, 0, -8}));
+    float closest = 1e9f;
+    for (int i = 0; i < 60 * 8; ++i) {
+        fx.step(kFrame);
+        glm::vec3 p = walker->transform().position();
+        closest = std::min(closest, glm::length(glm::vec2(p.x - synced.x, p.z - synced.z)));
+    }
+    EXPECT_EQ(copy->transform().position(), synced);
+    EXPECT_LT(closest, 0.2f);  // straight through: nothing there to avoid
+    expectArrived(walker->transform().position(), {8, 0, -8});
+
+    copy->setEnabled(true);
+    EXPECT_TRUE(copy->isOnNavMesh());
+    EXPECT_NEAR(copy->transform().position().y, 0.0f, 0.06f);  // snapped onto the mesh
+    ASSERT_TRUE(copy->setDestination({-5, 0, -8}));
+    walk(copy, 10.0f);
+    expectArrived(copy->transform().position(), {-5, 0, -8});
+}
+
+// More agents than the crowd first makes room for: it grows, and every agent keeps walking.
+TEST_F(NavAgents, TheCrowdGrowsWithItsAgents) {
+    std::vector<NavMeshAgent*> agents;
+    for (int i = 0; i < 80; ++i) {
+        // Packed tight beside the block: the crowd pushes them apart as they go.
+        agents.push_back(spawn({-9.3f + float(i % 10) * 0.75f, 0, -9.3f + float(i / 10) * 0.8f}));
+        ASSERT_TRUE(agents.back()->isOnNavMesh()) << i;
+        ASSERT_TRUE(agents.back()->setDestination({float(i % 10) - 4.5f, 0, 8.0f}));
+    }
+    EXPECT_GT(world.crowdCapacity(), 64);
+    fx.steps(60);
+    for (NavMeshAgent* a : agents) {
+        EXPECT_TRUE(a->isOnNavMesh());
+        EXPECT_TRUE(a->hasPath() || a->pathPending());
+        EXPECT_GT(glm::length(a->velocity()), 0.1f);
+    }
 }
 
 TEST(NavAgentAreas, KeepsToItsAreaMask) {
