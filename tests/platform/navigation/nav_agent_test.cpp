@@ -48,11 +48,14 @@ struct NavAgents : ::testing::Test {
     }
 
     // Steps until the agent halts (or the time runs out); returns the distance walked.
-    float walk(NavMeshAgent* agent, float seconds, bool* crossedBlock = nullptr) {
+    // `took` gets the seconds until it halted.
+    float walk(NavMeshAgent* agent, float seconds, bool* crossedBlock = nullptr,
+               float* took = nullptr) {
         float walked = 0.0f;
         glm::vec3 last = agent->transform().position();
         int still = 0;
         for (int i = 0; i < int(seconds / kFrame) && still < 10; ++i) {
+            if (took) *took = float(i - still) * kFrame;
             fx.step(kFrame);
             glm::vec3 now = agent->transform().position();
             if (crossedBlock && insideBlock(now)) *crossedBlock = true;
@@ -89,9 +92,13 @@ TEST_F(NavAgents, WalksAroundTheBlockAndStopsAtItsStoppingDistance) {
         // It faces where it goes.
         EXPECT_GT(glm::dot(agent->transform().forward(), glm::normalize(agent->velocity())), 0.9f);
 
-        float walked = walk(agent, 20.0f, &crossed);
+        const float left = agent->remainingDistance() - stopping;
+        float took = 0.0f;
+        float walked = walk(agent, 20.0f, &crossed, &took);
         EXPECT_FALSE(crossed);
         EXPECT_GT(walked, 5.0f);
+        // At speed to the end, then braking at its acceleration: no crawl at the end.
+        EXPECT_LT(took, left / agent->speed() + 0.5f);
         glm::vec3 end = agent->transform().position();
         EXPECT_NEAR(glm::length(end - goal), stopping, 0.06f);
         EXPECT_NEAR(agent->remainingDistance(), stopping, 0.02f);
@@ -235,7 +242,7 @@ TEST_F(NavAgents, TwoAgentsPassEachOther) {
     NavMeshAgent* b = spawn(east);
     ASSERT_TRUE(a->setDestination(east));
     ASSERT_TRUE(b->setDestination(west));
-    float closest = 1e9f, sideways = 0.0f;
+    float closest = 1e9f, sideways = 0.0f, asideBeforeContact = -1.0f;
     for (int i = 0; i < 60 * 12; ++i) {
         fx.step(kFrame);
         glm::vec3 pa = a->transform().position(), pb = b->transform().position();
@@ -244,9 +251,14 @@ TEST_F(NavAgents, TwoAgentsPassEachOther) {
             closest = d;
             sideways = std::abs(pa.z - pb.z);
         }
+        if (asideBeforeContact < 0.0f && std::abs(pa.x - pb.x) < 1.5f) {
+            asideBeforeContact = std::abs(pa.z - pb.z);
+        }
     }
     EXPECT_GT(closest, 0.9f);   // two radii of 0.5, less a little push
     EXPECT_GT(sideways, 0.5f);  // side by side where they met
+    // They stepped aside before they met, not only when they bumped.
+    EXPECT_GT(asideBeforeContact, 0.5f);
     expectArrived(a->transform().position(), east);
     expectArrived(b->transform().position(), west);
 }
