@@ -162,7 +162,8 @@ void TransformSync::send(NetworkView& v) {
     pose.position = p;
     pose.rotation = r;
     pose.params = params;
-    pose.sequence = ++sequence_;
+    sequence_ = static_cast<int32_t>(static_cast<uint32_t>(sequence_) + 1u);  // wraps
+    pose.sequence = sequence_;
     if (keyframe) {
         pose.flags |= sync_flags::kKeyframe;
         sinceKeyframe_ = 0.0f;
