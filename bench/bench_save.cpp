@@ -302,7 +302,11 @@ int main(int argc, char** argv) {
             if (!file.dataDir.empty()) std::filesystem::remove_all(file.dataDir, ec);
         }
     } cleanup{file};
-    if (!placeWorldFile(file) || !firstDecode(file)) return 1;
+    if (!placeWorldFile(file)) return 1;
+    if (!firstDecode(file)) {
+        std::fprintf(stderr, "the world file does not read as a world\n");
+        return 1;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
