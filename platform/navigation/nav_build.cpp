@@ -78,9 +78,72 @@ struct Plan {
     NavBuildSettings settings;
 };
 
+// Makes a convex solid solid in the tile's heightfield: in every column it covers, one span
+// from its lowest to its highest surface, with the area of the top. Its surfaces alone would
+// leave the ground inside it (and its underside) walkable wherever it is taller than an agent.
+bool fillSolid(rcContext& ctx, rcHeightfield& solid, const rcConfig& cfg,
+               const std::vector<float>& verts, const std::vector<int>& tris,
+               const std::vector<unsigned char>& areas, const NavGeometry::Solid& range) {
+    float lo[3] = {verts[size_t(tris[size_t(range.firstTriangle) * 3]) * 3],
+                   verts[size_t(tris[size_t(range.firstTriangle) * 3]) * 3 + 1],
+                   verts[size_t(tris[size_t(range.firstTriangle) * 3]) * 3 + 2]};
+    float hi[3] = {lo[0], lo[1], lo[2]};
+    for (uint32_t t = range.firstTriangle; t < range.firstTriangle + range.triangleCount; ++t) {
+        for (int k = 0; k < 3; ++k) {
+            const float* v = &verts[size_t(tris[size_t(t) * 3 + size_t(k)]) * 3];
+            for (int a = 0; a < 3; ++a) {
+                lo[a] = std::min(lo[a], v[a]);
+                hi[a] = std::max(hi[a], v[a]);
+            }
+        }
+    }
+    // The solid's columns in the tile's grid, and a small heightfield over just those.
+    const int x0 = std::max(0, int(std::floor((lo[0] - cfg.bmin[0]) / cfg.cs)));
+    const int z0 = std::max(0, int(std::floor((lo[2] - cfg.bmin[2]) / cfg.cs)));
+    const int x1 = std::min(cfg.width - 1, int(std::floor((hi[0] - cfg.bmin[0]) / cfg.cs)));
+    const int z1 = std::min(cfg.height - 1, int(std::floor((hi[2] - cfg.bmin[2]) / cfg.cs)));
+    if (x1 < x0 || z1 < z0) return true;
+    const int w = x1 - x0 + 1, h = z1 - z0 + 1;
+    float bmin[3] = {cfg.bmin[0] + float(x0) * cfg.cs, cfg.bmin[1],
+                     cfg.bmin[2] + float(z0) * cfg.cs};
+    float bmax[3] = {bmin[0] + float(w) * cfg.cs, cfg.bmax[1], bmin[2] + float(h) * cfg.cs};
+    Owned<rcHeightfield, rcFreeHeightField> shell(rcAllocHeightfield());
+    if (!shell.p || !rcCreateHeightfield(&ctx, *shell, w, h, bmin, bmax, cfg.cs, cfg.ch)) {
+        return false;
+    }
+    const auto first = ptrdiff_t(range.firstTriangle), count = ptrdiff_t(range.triangleCount);
+    std::vector<int> shellTris(tris.begin() + first * 3, tris.begin() + (first + count) * 3);
+    std::vector<unsigned char> shellAreas(areas.begin() + first, areas.begin() + first + count);
+    if (!rcRasterizeTriangles(&ctx, verts.data(), int(verts.size() / 3), shellTris.data(),
+                              shellAreas.data(), int(count), *shell, 0)) {
+        return false;
+    }
+    for (int z = 0; z < h; ++z) {
+        for (int x = 0; x < w; ++x) {
+            const rcSpan* s = shell->spans[x + z * w];
+            if (!s) continue;
+            unsigned int bottom = s->smin, top = s->smax;
+            auto topArea = static_cast<unsigned char>(s->area);
+            for (; s; s = s->next) {
+                bottom = std::min<unsigned int>(bottom, s->smin);
+                if (s->smax >= top) {
+                    top = s->smax;
+                    topArea = static_cast<unsigned char>(s->area);
+                }
+            }
+            if (!rcAddSpan(&ctx, solid, x0 + x, z0 + z, static_cast<unsigned short>(bottom),
+                           static_cast<unsigned short>(top), topArea, cfg.walkableClimb)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 TileBlob buildTile(const Plan& plan, const std::vector<float>& verts, const std::vector<int>& tris,
                    const std::vector<unsigned char>& areas, const std::vector<int>& tileTris,
-                   int tx, int tz) {
+                   const std::vector<NavGeometry::Solid>& solids,
+                   const std::vector<int>& tileSolids, int tx, int tz) {
     TileBlob out;
     if (tileTris.empty()) return out;
     BuildContext ctx;
@@ -118,6 +181,11 @@ TileBlob buildTile(const Plan& plan, const std::vector<float>& verts, const std:
                               localAreas.data(), int(localAreas.size()), *solid,
                               cfg.walkableClimb)) {
         return fail("rasterisation");
+    }
+    for (int i : tileSolids) {
+        if (!fillSolid(ctx, *solid, cfg, verts, tris, areas, solids[size_t(i)])) {
+            return fail("solid filling");
+        }
     }
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
@@ -299,6 +367,9 @@ NavBuildResult NavMesh::build(const NavGeometry& geometry, const NavBuildSetting
     // Bin triangles into the tiles their footprint (plus the tile border) touches.
     std::vector<std::vector<int>> bins(static_cast<size_t>(tileTotal));
     const float border = float(cfg.borderSize) * cfg.cs;
+    auto tileOf = [&](float v, float origin, int count) {
+        return std::clamp(int(std::floor((v - origin) / plan.tileWorld)), 0, count - 1);
+    };
     for (size_t t = 0; t < triCount; ++t) {
         float minX = verts[size_t(tris[t * 3]) * 3], maxX = minX;
         float minZ = verts[size_t(tris[t * 3]) * 3 + 2], maxZ = minZ;
@@ -310,9 +381,6 @@ NavBuildResult NavMesh::build(const NavGeometry& geometry, const NavBuildSetting
             minZ = std::min(minZ, z);
             maxZ = std::max(maxZ, z);
         }
-        auto tileOf = [&](float v, float origin, int count) {
-            return std::clamp(int(std::floor((v - origin) / plan.tileWorld)), 0, count - 1);
-        };
         int tx0 = tileOf(minX - border, plan.bmin[0], plan.tilesX);
         int tx1 = tileOf(maxX + border, plan.bmin[0], plan.tilesX);
         int tz0 = tileOf(minZ - border, plan.bmin[2], plan.tilesZ);
@@ -324,12 +392,36 @@ NavBuildResult NavMesh::build(const NavGeometry& geometry, const NavBuildSetting
         }
     }
 
+    // Solids go to the tiles their footprint (plus the border) touches, like triangles.
+    std::vector<std::vector<int>> solidBins(static_cast<size_t>(tileTotal));
+    for (size_t i = 0; i < geometry.solids.size(); ++i) {
+        const NavGeometry::Solid& solid = geometry.solids[i];
+        float minX = INFINITY, maxX = -INFINITY, minZ = INFINITY, maxZ = -INFINITY;
+        for (uint32_t t = solid.firstTriangle; t < solid.firstTriangle + solid.triangleCount; ++t) {
+            for (int k = 0; k < 3; ++k) {
+                const glm::vec3& v = geometry.vertices[geometry.indices[size_t(t) * 3 + size_t(k)]];
+                minX = std::min(minX, v.x);
+                maxX = std::max(maxX, v.x);
+                minZ = std::min(minZ, v.z);
+                maxZ = std::max(maxZ, v.z);
+            }
+        }
+        for (int tz = tileOf(minZ - border, plan.bmin[2], plan.tilesZ);
+             tz <= tileOf(maxZ + border, plan.bmin[2], plan.tilesZ); ++tz) {
+            for (int tx = tileOf(minX - border, plan.bmin[0], plan.tilesX);
+                 tx <= tileOf(maxX + border, plan.bmin[0], plan.tilesX); ++tx) {
+                solidBins[size_t(tz) * size_t(plan.tilesX) + size_t(tx)].push_back(int(i));
+            }
+        }
+    }
+
     std::vector<TileBlob> blobs(static_cast<size_t>(tileTotal));
     std::atomic<long long> next{0};
     auto worker = [&] {
         for (long long i = next++; i < tileTotal; i = next++) {
             int tx = int(i % plan.tilesX), tz = int(i / plan.tilesX);
-            blobs[size_t(i)] = buildTile(plan, verts, tris, areas, bins[size_t(i)], tx, tz);
+            blobs[size_t(i)] = buildTile(plan, verts, tris, areas, bins[size_t(i)], geometry.solids,
+                                         solidBins[size_t(i)], tx, tz);
         }
     };
     int threads = settings.threads > 0 ? settings.threads

@@ -10,7 +10,7 @@ namespace {
 
 // Bump when a change to the builder changes its output for the same input, so that old
 // caches are rebuilt rather than trusted.
-constexpr uint32_t kBuilderVersion = 2;
+constexpr uint32_t kBuilderVersion = 3;
 
 bool finite(const glm::vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -22,6 +22,7 @@ void NavGeometry::clear() {
     vertices.clear();
     indices.clear();
     areas.clear();
+    solids.clear();
 }
 
 void NavGeometry::addTriangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c,
@@ -53,6 +54,7 @@ void NavGeometry::addBox(const glm::mat4& toWorld, const glm::vec3& size, uint8_
         {4, 5, 7}, {4, 7, 6},  // +z
         {0, 2, 3}, {0, 3, 1},  // -z
     };
+    solids.push_back({static_cast<uint32_t>(triangleCount()), 12});
     for (const auto& f : kFaces) {
         indices.insert(indices.end(), {base + f[0], base + f[1], base + f[2]});
         if (!areas.empty()) areas.push_back(area);
@@ -93,6 +95,9 @@ void NavGeometry::addHeightGrid(const glm::vec3& origin, int cellsX, int cellsZ,
 
 void NavGeometry::append(const NavGeometry& other) {
     if (areas.empty() && !other.areas.empty()) areas.assign(triangleCount(), kWalkableArea);
+    const auto firstTriangle = static_cast<uint32_t>(triangleCount());
+    for (const Solid& solid : other.solids)
+        solids.push_back({firstTriangle + solid.firstTriangle, solid.triangleCount});
     auto base = static_cast<uint32_t>(vertices.size());
     vertices.insert(vertices.end(), other.vertices.begin(), other.vertices.end());
     for (uint32_t i : other.indices)
@@ -125,6 +130,13 @@ std::string NavGeometry::validate() const {
     for (size_t i = 0; i < vertices.size(); ++i) {
         if (!finite(vertices[i])) {
             return "navigation geometry vertex " + std::to_string(i) + " is not finite";
+        }
+    }
+    for (size_t i = 0; i < solids.size(); ++i) {
+        if (solids[i].triangleCount == 0 ||
+            uint64_t(solids[i].firstTriangle) + solids[i].triangleCount > triangleCount()) {
+            return "navigation geometry solid " + std::to_string(i) + " is past the " +
+                   std::to_string(triangleCount()) + " triangles";
         }
     }
     if (!areas.empty()) {
@@ -180,6 +192,11 @@ uint64_t navInputHash(const NavGeometry& geometry, const NavBuildSettings& setti
         h.bytes(walkable.data(), walkable.size());
     } else {
         h.bytes(geometry.areas.data(), geometry.areas.size());
+    }
+    h.value(uint64_t(geometry.solids.size()));
+    for (const NavGeometry::Solid& solid : geometry.solids) {
+        h.value(solid.firstTriangle);
+        h.value(solid.triangleCount);
     }
     h.value(settings.cellSize);
     h.value(settings.cellHeight);

@@ -21,6 +21,14 @@ struct NavGeometry {
     std::vector<glm::vec3> vertices;
     std::vector<uint32_t> indices;  // three per triangle, counter-clockwise seen from above
     std::vector<uint8_t> areas;     // one per triangle, or empty: every triangle walkable
+    // Runs of triangles that close a convex solid (a box, a rock's hull): what lies between
+    // its lowest and highest surface is solid, so the ground it stands on inside and its
+    // underside are not walkable; its top is.
+    struct Solid {
+        uint32_t firstTriangle = 0;
+        uint32_t triangleCount = 0;
+    };
+    std::vector<Solid> solids;
 
     size_t triangleCount() const { return indices.size() / 3; }
     void clear();
@@ -29,7 +37,7 @@ struct NavGeometry {
     void addTriangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c,
                      uint8_t area = kWalkableArea);
     // Appends the closed surface of a box given by its world transform (unit cube scaled by
-    // `size`, centred on the origin, then `toWorld`).
+    // `size`, centred on the origin, then `toWorld`), a solid.
     void addBox(const glm::mat4& toWorld, const glm::vec3& size, uint8_t area = kWalkableArea);
     void addBox(const glm::vec3& min, const glm::vec3& max, uint8_t area = kWalkableArea);
     // Appends a height grid of (cellsX + 1) x (cellsZ + 1) samples, row by row along x, the
@@ -40,7 +48,8 @@ struct NavGeometry {
     void append(const NavGeometry& other);
 
     // Empty when the soup is usable, else why not (no triangles, an index out of range, a
-    // vertex that is not finite, areas of the wrong count or out of range).
+    // vertex that is not finite, areas of the wrong count or out of range, a solid past the
+    // triangles).
     std::string validate() const;
 };
 

@@ -14,7 +14,11 @@ NavGeometry toNavGeometry(const phys::TriangleMesh& mesh) {
 }
 
 NavGeometry sceneGeometry(phys::World& world, uint32_t layerMask) {
-    return toNavGeometry(phys::collectStaticTriangles(world, layerMask));
+    std::vector<phys::SolidRange> solids;
+    NavGeometry g = toNavGeometry(phys::collectStaticTriangles(world, layerMask, {}, &solids));
+    for (const phys::SolidRange& solid : solids)
+        g.solids.push_back({solid.first, solid.count});
+    return g;
 }
 
 NavLoadReport loadSceneNavMesh(Device& device, const NavBuildSettings& settings,

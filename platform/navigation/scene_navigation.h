@@ -23,7 +23,8 @@ namespace plat::nav {
 
 NavGeometry toNavGeometry(const phys::TriangleMesh& mesh);
 
-// The walkable static geometry of the device's physics world on `layerMask`.
+// The walkable static geometry of the device's physics world on `layerMask`, its convex
+// colliders marked as solids.
 NavGeometry sceneGeometry(phys::World& world, uint32_t layerMask = phys::kAllLayers);
 
 // Loads the device's navigation mesh from `cacheFile` when it matches the scene, else builds

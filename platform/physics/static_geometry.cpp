@@ -18,6 +18,7 @@ namespace {
 struct Builder {
     TriangleMesh& out;
     const StaticGeometryOptions& options;
+    std::vector<SolidRange>* solids = nullptr;
 
     bool keep(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c) const {
         if (!options.boundsMin || !options.boundsMax) return true;
@@ -28,7 +29,9 @@ struct Builder {
                lo.z <= bmax.z && hi.z >= bmin.z;
     }
     // Appends a local vertex list and its triangles, dropping triangles outside the bounds.
-    void add(const std::vector<glm::vec3>& verts, const std::vector<uint32_t>& tris) {
+    // A solid is listed as one when none of its triangles was dropped.
+    void add(const std::vector<glm::vec3>& verts, const std::vector<uint32_t>& tris,
+             bool solid = false) {
         uint32_t base = static_cast<uint32_t>(out.vertices.size());
         size_t firstIndex = out.indices.size();
         for (size_t i = 0; i + 2 < tris.size(); i += 3) {
@@ -39,6 +42,10 @@ struct Builder {
         }
         if (out.indices.size() == firstIndex) return;
         out.vertices.insert(out.vertices.end(), verts.begin(), verts.end());
+        if (solid && solids && out.indices.size() - firstIndex == tris.size() - tris.size() % 3) {
+            solids->push_back({static_cast<uint32_t>(firstIndex / 3),
+                               static_cast<uint32_t>((out.indices.size() - firstIndex) / 3)});
+        }
     }
 };
 
@@ -59,7 +66,7 @@ void addBox(Builder& b, const BoxCollider& box) {
         for (size_t i = 0; i < t.size(); i += 3)
             std::swap(t[i + 1], t[i + 2]);
     }
-    b.add(v, t);
+    b.add(v, t, true);
 }
 
 // A coarse hull of a capsule (a sphere when `straight` is 0) along local y.
@@ -105,7 +112,7 @@ void addRound(Builder& b, const glm::vec3& center, const glm::quat& rotation, fl
         }
         t.insert(t.end(), {bottom, ringAt(rings - 1, s), ringAt(rings - 1, s + 1)});
     }
-    b.add(v, t);
+    b.add(v, t, true);
 }
 
 void addMesh(Builder& b, const MeshCollider& mc) {
@@ -171,9 +178,10 @@ void addTerrain(Builder& b, const TerrainCollider& tc) {
 }  // namespace
 
 TriangleMesh collectStaticTriangles(World& world, uint32_t layerMask,
-                                    const StaticGeometryOptions& options) {
+                                    const StaticGeometryOptions& options,
+                                    std::vector<SolidRange>* solids) {
     TriangleMesh out;
-    Builder b{out, options};
+    Builder b{out, options, solids};
     world.syncTransforms();
     for (Collider* c : world.colliders()) {
         if (c->isTrigger() || dynamic_cast<CharacterController*>(c)) continue;

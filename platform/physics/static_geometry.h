@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -25,8 +26,18 @@ struct StaticGeometryOptions {
     bool includeNonStatic = false;
 };
 
-// In collider creation order, so the same scene always gives the same soup.
+// Triangles [first, first + count) of the soup that close one convex solid (a box, sphere or
+// capsule), so that what lies between its lowest and highest surface is inside it.
+struct SolidRange {
+    uint32_t first = 0;
+    uint32_t count = 0;
+    bool operator==(const SolidRange&) const = default;
+};
+
+// In collider creation order, so the same scene always gives the same soup. With `solids`,
+// the convex colliders kept whole are listed there.
 TriangleMesh collectStaticTriangles(World& world, uint32_t layerMask = kAllLayers,
-                                    const StaticGeometryOptions& options = {});
+                                    const StaticGeometryOptions& options = {},
+                                    std::vector<SolidRange>* solids = nullptr);
 
 }  // namespace plat::phys

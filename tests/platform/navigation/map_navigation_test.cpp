@@ -11,7 +11,7 @@ using plat::GameObject;
 
 namespace {
 
-// "Yard": a 40 m flat terrain and a static wall whose place the test moves between loads.
+// "Yard": a 40 m flat terrain and a static 3 m wall whose place the test moves between loads.
 // The map component is declared first, so its mesh only has the wall if it wakes last.
 struct MapNavigationTest : ::testing::Test {
     test::TempDir cache;
@@ -34,8 +34,9 @@ struct MapNavigationTest : ::testing::Test {
             GameObject* wall = e.createObject("Wall");
             wall->setStatic(true);
             wall->setLayer(wallLayer);
-            wall->transform().setPosition({wallX, 1, 0});
-            wall->addComponent<plat::phys::BoxCollider>()->setSize({2, 2, 12});
+            // Taller than an agent: the ground inside is no ground only if the wall is solid.
+            wall->transform().setPosition({wallX, 1.5f, 0});
+            wall->addComponent<plat::phys::BoxCollider>()->setSize({2, 3, 12});
         });
         fx.engine().registerScene("Empty", [](plat::Engine& e) { e.createObject("Nothing"); });
     }

@@ -114,6 +114,8 @@ TEST(NavMeshBuild, BadInputGivesAClearError) {
     wide.addTriangle({1e9f, 0, 0}, {1e9f, 0, 1}, {1e9f + 1, 0, 0});
     NavBuildSettings badSettings = NavScene::settings();
     badSettings.agentMaxSlope = 95.0f;
+    NavGeometry badSolid = NavScene::geometry();
+    badSolid.solids.push_back({uint32_t(badSolid.triangleCount()) - 2, 12});
 
     struct Case {
         const char* what;
@@ -132,6 +134,7 @@ TEST(NavMeshBuild, BadInputGivesAClearError) {
         {"bad settings", NavScene::geometry(), badSettings, "slope"},
         {"too tall for the cell height", tall, NavScene::settings(), "raise the cell height"},
         {"too wide for the cell size", wide, NavScene::settings(), "too wide"},
+        {"solid past the triangles", badSolid, NavScene::settings(), "solid 1 is past"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -139,6 +142,24 @@ TEST(NavMeshBuild, BadInputGivesAClearError) {
         EXPECT_FALSE(r.mesh);
         EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
     }
+}
+
+// A rock taller than an agent, sunk a little into the floor: the floor inside it and its
+// underside are no ground to stand on; its top is. Its surfaces alone left both walkable.
+TEST(NavMeshBuild, ASolidIsSolidInside) {
+    NavGeometry g;
+    g.addHeightGrid({-10, 0, -10}, 20, 20, 1.0f, std::vector<float>(21 * 21, 0.0f));
+    g.addBox({-3, -3, -3}, {3, 4, 3});
+    NavBuildResult r = NavMesh::build(g, NavScene::settings());
+    ASSERT_TRUE(r.mesh) << r.error;
+    for (float y : {-3.0f, -1.0f, 0.0f, 1.0f, 2.5f}) {
+        SCOPED_TRACE(y);
+        EXPECT_FALSE(r.mesh->samplePosition({0, y, 0}, 1.0f, kAllAreas).hit);
+    }
+    NavHit top = r.mesh->samplePosition({0, 4.2f, 0}, 1.0f, kAllAreas);
+    ASSERT_TRUE(top.hit);
+    EXPECT_NEAR(top.position.y, 4.0f, 0.06f);
+    EXPECT_TRUE(r.mesh->samplePosition({-6, 0, 0}, 0.5f, kAllAreas).hit);  // the floor beside
 }
 
 TEST(NavMeshBuild, SameInputGivesTheSameMeshWhateverTheThreads) {

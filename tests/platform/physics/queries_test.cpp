@@ -361,6 +361,10 @@ TEST(PhysicsQueries, StaticTrianglesTakeStaticSolidsOnTheMask) {
     TriangleMesh all = collectStaticTriangles(s.world());
     EXPECT_EQ(all.triangleCount(), 12u + 12u + 2u + 8u);
     EXPECT_TRUE(all.validate().empty());
+    // The two boxes close solids; the ledge's mesh and the terrain do not.
+    std::vector<SolidRange> solids;
+    collectStaticTriangles(s.world(), kAllLayers, {}, &solids);
+    EXPECT_EQ(solids, (std::vector<SolidRange>{{0, 12}, {12, 12}}));
 
     TriangleMesh ground = collectStaticTriangles(s.world(), layerBit(kGroundLayer));
     EXPECT_EQ(ground.triangleCount(), 12u + 8u);
@@ -383,6 +387,13 @@ TEST(PhysicsQueries, StaticTrianglesTakeStaticSolidsOnTheMask) {
     tile.boundsMin = glm::vec3(101, -10, 101);
     tile.boundsMax = glm::vec3(102, 10, 102);
     EXPECT_EQ(collectStaticTriangles(s.world(), layerBit(kGroundLayer), tile).triangleCount(), 2u);
+    // A box cut by the bounds is no longer a closed solid.
+    tile.boundsMin = glm::vec3(-100, -0.5f, -100);
+    tile.boundsMax = glm::vec3(100, 100, 100);
+    solids.clear();
+    TriangleMesh cut = collectStaticTriangles(s.world(), layerBit(kGroundLayer), tile, &solids);
+    EXPECT_LT(cut.triangleCount(), 12u + 8u);
+    EXPECT_TRUE(solids.empty());
 }
 
 }  // namespace
