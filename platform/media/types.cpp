@@ -81,7 +81,8 @@ PLAT_ASSET_KIND(Mesh) {
     kind.folder("Meshes")
         .id("name")
         .field("name", &Mesh::name)
-        .field("vertexCount", &Mesh::vertexCount);
+        .field("vertexCount", &Mesh::vertexCount)
+        .field("bounds", &Mesh::setBounds);
 }
 
 // ---- components ----
