@@ -9,9 +9,13 @@
 #include "platform/core/device.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/object_copy.h"
 #include "platform/core/registry.h"
 
 namespace plat {
+
+Component::Component() = default;
+Component::~Component() = default;
 
 Transform& Component::transform() const {
     return gameObject_->transform();

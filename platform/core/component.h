@@ -9,6 +9,7 @@
 // Find components by their C++ base types and interfaces (dynamic_cast), so an interface
 // such as a damage receiver needs no registration here.
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -21,11 +22,12 @@ class GameObject;
 class Transform;
 class Engine;
 struct ComponentType;
+struct AuthoredValues;
 
 class Component : public Object {
   public:
-    Component() = default;
-    ~Component() override = default;
+    Component();
+    ~Component() override;
 
     GameObject& gameObject() const { return *gameObject_; }
     Transform& transform() const;
@@ -72,9 +74,16 @@ class Component : public Object {
     bool awoken() const { return awoken_; }
     bool started() const { return started_; }
 
+    // What authored data set through fields that have no getter (copies take it; see
+    // object_copy.h); null when there is none.
+    const AuthoredValues* authoredValues() const { return authored_.get(); }
+
   private:
     friend class Engine;
     friend class GameObject;
+    friend AuthoredValues& authoredValuesOf(Component& c);
+
+    std::unique_ptr<AuthoredValues> authored_;
 
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;

@@ -4,6 +4,7 @@
 
 #include "platform/core/device.h"
 #include "platform/core/log.h"
+#include "platform/core/object_copy.h"
 
 namespace plat {
 
@@ -309,6 +310,13 @@ GameObject* Engine::instantiate(const std::string& prefab, const glm::vec3& posi
     PrefabSource source = it->second;  // the builder may register prefabs itself
     if (source.prepare && !source.prepare()) return nullptr;
     return instantiate(source.build, prefab, position, rotation, parent, setUp);
+}
+
+GameObject* Engine::instantiate(const GameObject& original, const glm::vec3& position,
+                                const glm::quat& rotation, GameObject* parent,
+                                const InstantiateHook& setUp) {
+    return instantiate([&original](GameObject& root) { copyObjectInto(original, root); },
+                       original.name(), position, rotation, parent, setUp);
 }
 
 GameObject* Engine::instantiate(const PrefabRef& prefab, const glm::vec3& position,

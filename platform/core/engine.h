@@ -71,6 +71,10 @@ class Engine {
     GameObject* instantiate(const std::string& prefab, const glm::vec3& position = glm::vec3(0),
                             const glm::quat& rotation = glm::quat(1, 0, 0, 0),
                             GameObject* parent = nullptr, const InstantiateHook& setUp = {});
+    // A copy of an existing object and its hierarchy (see object_copy.h for what is copied).
+    GameObject* instantiate(const GameObject& original, const glm::vec3& position,
+                            const glm::quat& rotation, GameObject* parent = nullptr,
+                            const InstantiateHook& setUp = {});
     // An empty reference makes nothing (the caller reports the missing template).
     GameObject* instantiate(const PrefabRef& prefab, const glm::vec3& position = glm::vec3(0),
                             const glm::quat& rotation = glm::quat(1, 0, 0, 0),

@@ -135,6 +135,7 @@ template <>
 struct FieldTraits<bool> {
     static FieldType type() { return {FieldKind::Bool}; }
     static bool get(const FieldValue& v) { return detail::fieldAs<bool>(v); }
+    static FieldValue put(bool v) { return {v}; }
 };
 
 template <class T>
@@ -148,6 +149,7 @@ requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) struct FieldTraits<T
         return t;
     }
     static T get(const FieldValue& v) { return static_cast<T>(detail::fieldAs<int64_t>(v)); }
+    static FieldValue put(T v) { return {static_cast<int64_t>(v)}; }
 };
 
 template <class T>
@@ -155,36 +157,42 @@ requires std::is_floating_point_v<T>
 struct FieldTraits<T> {
     static FieldType type() { return {FieldKind::Float}; }
     static T get(const FieldValue& v) { return static_cast<T>(detail::fieldAs<float>(v)); }
+    static FieldValue put(T v) { return {static_cast<float>(v)}; }
 };
 
 template <>
 struct FieldTraits<std::string> {
     static FieldType type() { return {FieldKind::String}; }
     static std::string get(const FieldValue& v) { return detail::fieldAs<std::string>(v); }
+    static FieldValue put(const std::string& v) { return {v}; }
 };
 
 template <>
 struct FieldTraits<glm::vec2> {
     static FieldType type() { return {FieldKind::Vector2}; }
     static glm::vec2 get(const FieldValue& v) { return detail::fieldAs<glm::vec2>(v); }
+    static FieldValue put(const glm::vec2& v) { return {v}; }
 };
 
 template <>
 struct FieldTraits<glm::vec3> {
     static FieldType type() { return {FieldKind::Vector3}; }
     static glm::vec3 get(const FieldValue& v) { return detail::fieldAs<glm::vec3>(v); }
+    static FieldValue put(const glm::vec3& v) { return {v}; }
 };
 
 template <>
 struct FieldTraits<Color> {
     static FieldType type() { return {FieldKind::Color}; }
     static Color get(const FieldValue& v) { return detail::fieldAs<Color>(v); }
+    static FieldValue put(const Color& v) { return {v}; }
 };
 
 template <>
 struct FieldTraits<LayerMask> {
     static FieldType type() { return {FieldKind::LayerMask}; }
     static LayerMask get(const FieldValue& v) { return detail::fieldAs<LayerMask>(v); }
+    static FieldValue put(const LayerMask& v) { return {v}; }
 };
 
 template <class E>
@@ -201,6 +209,7 @@ struct FieldTraits<E> {
         return t;
     }
     static E get(const FieldValue& v) { return static_cast<E>(detail::fieldAs<int64_t>(v)); }
+    static FieldValue put(E v) { return {static_cast<int64_t>(v)}; }
 };
 
 template <class U>
@@ -209,6 +218,13 @@ struct FieldTraits<std::vector<U>> {
         FieldType t{FieldKind::List};
         t.element = std::make_shared<const FieldType>(FieldTraits<U>::type());
         return t;
+    }
+    static FieldValue put(const std::vector<U>& v) {
+        FieldValue::List list;
+        list.reserve(v.size());
+        for (const auto& e : v)
+            list.push_back(FieldTraits<U>::put(e));
+        return {std::move(list)};
     }
     static std::vector<U> get(const FieldValue& v) {
         std::vector<U> out;
@@ -229,6 +245,10 @@ struct FieldTraits<std::shared_ptr<A>> {
         t.target = typeid(A);
         return t;
     }
+    static FieldValue put(const std::shared_ptr<A>& v) {
+        // Assets are shared read-only; a field may hold one as const.
+        return {std::const_pointer_cast<Asset>(std::shared_ptr<const Asset>(v))};
+    }
     static std::shared_ptr<A> get(const FieldValue& v) {
         return std::dynamic_pointer_cast<A>(detail::fieldAs<std::shared_ptr<Asset>>(v));
     }
@@ -238,6 +258,7 @@ template <>
 struct FieldTraits<Ref<GameObject>> {
     static FieldType type() { return {FieldKind::Object}; }
     static Ref<GameObject> get(const FieldValue& v) { return detail::fieldAs<Ref<GameObject>>(v); }
+    static FieldValue put(const Ref<GameObject>& v) { return {v}; }
 };
 
 template <class T>
@@ -254,30 +275,37 @@ struct FieldTraits<Ref<T>> {
     static Ref<T> get(const FieldValue& v) {
         return detail::fieldAs<Ref<Component>>(v).template as<T>();
     }
+    static FieldValue put(const Ref<T>& v) {
+        return {Ref<Component>(dynamic_cast<Component*>(v.get()))};
+    }
 };
 
 template <>
 struct FieldTraits<WidgetBindings> {
     static FieldType type() { return {FieldKind::Bindings}; }
     static WidgetBindings get(const FieldValue& v) { return detail::fieldAs<WidgetBindings>(v); }
+    static FieldValue put(const WidgetBindings& v) { return {v}; }
 };
 
 template <>
 struct FieldTraits<PrefabRef> {
     static FieldType type() { return {FieldKind::Prefab}; }
     static PrefabRef get(const FieldValue& v) { return detail::fieldAs<PrefabRef>(v); }
+    static FieldValue put(const PrefabRef& v) { return {v}; }
 };
 
 template <>
 struct FieldTraits<Gradient> {
     static FieldType type() { return {FieldKind::Gradient}; }
     static Gradient get(const FieldValue& v) { return detail::fieldAs<Gradient>(v); }
+    static FieldValue put(const Gradient& v) { return {v}; }
 };
 
 template <>
 struct FieldTraits<AnimationCurve> {
     static FieldType type() { return {FieldKind::Curve}; }
     static AnimationCurve get(const FieldValue& v) { return detail::fieldAs<AnimationCurve>(v); }
+    static FieldValue put(const AnimationCurve& v) { return {v}; }
 };
 
 // The fields of an authored struct, for its recordFields function (see the top).
@@ -289,6 +317,7 @@ class RecordFields {
         types_->emplace_back(std::move(name), FieldTraits<M>::type());
         setters_.push_back(
             [member](R& r, const FieldValue& v) { r.*member = FieldTraits<M>::get(v); });
+        getters_.push_back([member](const R& r) { return FieldTraits<M>::put(r.*member); });
         return *this;
     }
     std::shared_ptr<const std::vector<std::pair<std::string, FieldType>>> types() const {
@@ -304,10 +333,20 @@ class RecordFields {
         }
     }
 
+    // Every field's value, in the form apply takes.
+    FieldValue values(const R& r) const {
+        FieldValue::List list;
+        list.reserve(getters_.size());
+        for (auto& get : getters_)
+            list.push_back(get(r));
+        return {std::move(list)};
+    }
+
   private:
     std::shared_ptr<std::vector<std::pair<std::string, FieldType>>> types_ =
         std::make_shared<std::vector<std::pair<std::string, FieldType>>>();
     std::vector<std::function<void(R&, const FieldValue&)>> setters_;
+    std::vector<std::function<FieldValue(const R&)>> getters_;
 };
 
 template <class R>
@@ -328,6 +367,7 @@ struct FieldTraits<R> {
         recordFields(static_cast<R*>(nullptr)).apply(out, v);
         return out;
     }
+    static FieldValue put(const R& r) { return recordFields(static_cast<R*>(nullptr)).values(r); }
 };
 
 }  // namespace plat

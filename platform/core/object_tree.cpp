@@ -11,6 +11,7 @@
 #include "platform/core/field_reader.h"
 #include "platform/core/json_file.h"
 #include "platform/core/log.h"
+#include "platform/core/object_copy.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_files.h"
 
@@ -675,6 +676,7 @@ void TreeBuilder::setFields() {
             if (!v) continue;  // checked when the file was read
             Component* c = m.component;
             device.guarded(c, "load", [&] { field->set(*c, *v); });
+            if (!field->get) rememberAuthoredValue(*c, *field, *v);  // for copies
         }
     }
 }

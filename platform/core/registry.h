@@ -5,7 +5,8 @@
 //   PLAT_COMPONENT(Spinner) {          // registered name "Spinner"; `type` is the builder
 //       type.base("Behaviour").interface("IDamageable").priority(-10)
 //           .field("speed", &Spinner::speed)            // a member...
-//           .field("label", &Spinner::setLabel)         // ...or a setter
+//           .field("label", &Spinner::setLabel)         // ...or a setter, optionally with
+//                                                       // its getter (copies read it)
 //           .operation("Spin", &Spinner::spin);         // void spin(float), callable by widgets
 //       // Other layers attach their tables here, e.g. type.extension<net::Handlers>()...
 //   }
@@ -43,6 +44,8 @@ struct FieldInfo {
     std::string name;
     FieldType type;
     std::function<void(Base&, const FieldValue&)> set;
+    // The current value (copies read it); empty for a setter registered without a getter.
+    std::function<FieldValue(const Base&)> get;
 };
 using ComponentField = FieldInfo<Component>;
 using AssetField = FieldInfo<Asset>;
@@ -149,17 +152,33 @@ namespace detail {
 template <class T, class Base, class C, class M>
 FieldInfo<Base> memberField(std::string name, M C::*member) {
     static_assert(std::is_base_of_v<C, T>, "the field must be a member of the type or a base");
-    return {name, FieldTraits<M>::type(), [member](Base& o, const FieldValue& v) {
-                static_cast<T&>(o).*member = FieldTraits<M>::get(v);
-            }};
+    return {
+        name, FieldTraits<M>::type(),
+        [member](Base& o, const FieldValue& v) {
+            static_cast<T&>(o).*member = FieldTraits<M>::get(v);
+        },
+        [member](const Base& o) { return FieldTraits<M>::put(static_cast<const T&>(o).*member); }};
 }
 template <class T, class Base, class C, class R, class V>
 FieldInfo<Base> setterField(std::string name, R (C::*setter)(V)) {
     static_assert(std::is_base_of_v<C, T>, "the setter must be a member of the type or a base");
     using M = std::remove_cvref_t<V>;
-    return {name, FieldTraits<M>::type(), [setter](Base& o, const FieldValue& v) {
+    return {name,
+            FieldTraits<M>::type(),
+            [setter](Base& o, const FieldValue& v) {
                 (static_cast<T&>(o).*setter)(FieldTraits<M>::get(v));
-            }};
+            },
+            {}};
+}
+template <class T, class Base, class C, class R, class V, class D, class G>
+FieldInfo<Base> setterField(std::string name, R (C::*setter)(V), G (D::*getter)() const) {
+    static_assert(std::is_base_of_v<D, T>, "the getter must be a member of the type or a base");
+    using M = std::remove_cvref_t<V>;
+    FieldInfo<Base> f = setterField<T, Base>(std::move(name), setter);
+    f.get = [getter](const Base& o) {
+        return FieldTraits<M>::put((static_cast<const T&>(o).*getter)());
+    };
+    return f;
 }
 }  // namespace detail
 
@@ -194,6 +213,13 @@ class ComponentBuilder {
     template <class C, class R, class V>
     ComponentBuilder& field(const std::string& name, R (C::*setter)(V)) {
         type_.fields[name] = detail::setterField<T, Component>(name, setter);
+        return *this;
+    }
+    // A setter with the getter that reads the value back, so copies take the current value
+    // (without one a copy takes the value the original was authored with).
+    template <class C, class R, class V, class D, class G>
+    ComponentBuilder& field(const std::string& name, R (C::*setter)(V), G (D::*getter)() const) {
+        type_.fields[name] = detail::setterField<T, Component>(name, setter, getter);
         return *this;
     }
     template <class Fn>
