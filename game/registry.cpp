@@ -15,6 +15,19 @@
 #include "game/common/LayerMasks.h"
 #include "game/common/PlayerInstancesManager.h"
 #include "game/common/SpawnPoints.h"
+#include "game/hosting/AchievementsManager.h"
+#include "game/hosting/Example.h"
+#include "game/hosting/GameLauncher.h"
+#include "game/hosting/LogoHandler.h"
+#include "game/hosting/MenuAdsManager.h"
+#include "game/hosting/OfflineMode.h"
+#include "game/hosting/ServerTagsManager.h"
+#include "game/hosting/TagButton.h"
+#include "game/hosting/WorldsManager.h"
+#include "game/hosting/maxPlayersHandler.h"
+#include "game/hosting/menuManager.h"
+#include "game/hosting/versionFetcher.h"
+#include "game/hosting/worldPanel.h"
 #include "game/items/CraftSlotScript.h"
 #include "game/items/CraftingRecipe.h"
 #include "game/items/HotbarManager.h"
@@ -37,6 +50,16 @@
 #include "game/player/PoseManager.h"
 #include "game/player/SpeedMultipliers.h"
 #include "game/player/TPSCameraScript.h"
+#include "game/ui/BlackBackgroundScript.h"
+#include "game/ui/ChildrenSpacing.h"
+#include "game/ui/DisplayTag.h"
+#include "game/ui/DynamicInputField.h"
+#include "game/ui/EnableListener.h"
+#include "game/ui/InventoryMenusUI.h"
+#include "game/ui/LinkOpenScript.h"
+#include "game/ui/SettingsManager.h"
+#include "game/ui/buttonSoundPlayer.h"
+#include "game/ui/connectOnEnable.h"
 #include "game/world/GameplaySoundsManager.h"
 #include "game/world/SwimSoundsController.h"
 #include "game/world/UnderwaterEffect.h"
@@ -91,6 +114,29 @@ void registerGameTypes(plat::Registry& registry) {
     PLAT_REGISTER(registry, BookItem);
     PLAT_REGISTER(registry, RadioItem);
     PLAT_REGISTER(registry, itemsDatabase);
+    PLAT_REGISTER(registry, GameLauncher);
+    PLAT_REGISTER(registry, OfflineMode);
+    PLAT_REGISTER(registry, menuManager);
+    PLAT_REGISTER(registry, WorldsManager);
+    PLAT_REGISTER(registry, worldPanel);
+    PLAT_REGISTER(registry, ServerTagsManager);
+    PLAT_REGISTER(registry, TagButton);
+    PLAT_REGISTER(registry, maxPlayersHandler);
+    PLAT_REGISTER(registry, MenuAdsManager);
+    PLAT_REGISTER(registry, BlackBackgroundScript);
+    PLAT_REGISTER(registry, SettingsManager);
+    PLAT_REGISTER(registry, LogoHandler);
+    PLAT_REGISTER(registry, versionFetcher);
+    PLAT_REGISTER(registry, AchievementsManager);
+    PLAT_REGISTER(registry, Example);
+    PLAT_REGISTER(registry, buttonSoundPlayer);
+    PLAT_REGISTER(registry, DynamicInputField);
+    PLAT_REGISTER(registry, DisplayTag);
+    PLAT_REGISTER(registry, InventoryMenusUI);
+    PLAT_REGISTER(registry, LinkOpenScript);
+    PLAT_REGISTER(registry, ChildrenSpacing);
+    PLAT_REGISTER(registry, connectOnEnable);
+    PLAT_REGISTER(registry, EnableListener);
     PLAT_REGISTER(registry, ItemInfoArea);
     PLAT_REGISTER(registry, InventoryManager);
     PLAT_REGISTER(registry, itemSlotScript);

@@ -87,6 +87,15 @@ std::string GameDriver::nextRewardedAd(bool grant) {
     return {};
 }
 
+std::string GameDriver::load(const std::string& scene) {
+    plat::DeviceScope scope(device_);
+    plat::Engine& engine = device_.engine();
+    if (!engine.hasScene(scene)) return "no scene " + scene;
+    if (!engine.loadScene(scene)) return "cannot load scene " + scene + " (see the log)";
+    watches_.clear();  // the watched objects went with the old scene
+    return {};
+}
+
 void GameDriver::setFocus(bool focused) {
     device_.setApplicationFocus(focused);
 }

@@ -42,6 +42,7 @@ class GameDriver : public ScriptDriver {
     std::string call(const std::string& path, const std::string& component,
                      const std::string& operation, const ScriptValue& arg) override;
     std::string nextRewardedAd(bool grant) override;
+    std::string load(const std::string& scene) override;
     void setFocus(bool focused) override;
     std::optional<std::string> textOf(const std::string& path) override;
     bool logContains(const std::string& text) override;

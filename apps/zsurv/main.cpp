@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -32,7 +34,7 @@ struct RunOptions {
     bool realtime = false;
     std::string relay;  // HOST:PORT of a multiplayer relay; empty: the in-process service
     std::string assets;
-    std::string scene = "BigMap1";
+    std::string scene = "MainMenu";
     std::string script;  // empty: the scene's own demo script, when it has one
 };
 
@@ -73,10 +75,37 @@ class Pacer : public zsurv::GameDriver {
     std::chrono::steady_clock::time_point next_;
 };
 
+// A data folder of the run's own, removed when it ends.
+class FreshDataFolder {
+  public:
+    FreshDataFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "zsurv-menu-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~FreshDataFolder() {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    FreshDataFolder(const FreshDataFolder&) = delete;
+    FreshDataFolder& operator=(const FreshDataFolder&) = delete;
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
 int run(const RunOptions& options) {
+    // The menu's demo creates worlds by name: without a folder given it plays on a fresh one,
+    // so a second run finds no world of the first in its way.
+    std::unique_ptr<FreshDataFolder> fresh;
+    if (options.scene == "MainMenu" && options.script.empty() && options.dataDir.empty()) {
+        fresh = std::make_unique<FreshDataFolder>();
+        if (fresh->path().empty()) return fail("cannot make a data folder for the menu demo");
+    }
     plat::DeviceOptions deviceOptions;
     deviceOptions.name = "zsurv";
-    deviceOptions.dataDir = options.dataDir;
+    deviceOptions.dataDir = fresh ? fresh->path() : options.dataDir;
     deviceOptions.seed = options.seed;
     plat::net::LocalService localService;  // outlives the device's connection to it
     plat::Device device(deviceOptions);
@@ -97,6 +126,7 @@ int run(const RunOptions& options) {
 
     std::string scriptPath = options.script;
     if (scriptPath.empty()) {
+        if (options.scene == "MainMenu") scriptPath = assets + "/scripts/menu.txt";
         if (options.scene == "BigMap1") scriptPath = assets + "/scripts/demo.txt";
         if (options.scene == "Demo") scriptPath = assets + "/scripts/widgets.txt";
     }
@@ -136,6 +166,8 @@ int run(const RunOptions& options) {
     for (int i = 0, n = static_cast<int>(seconds / pacer.frameTime() + 0.5f); i < n; ++i)
         pacer.stepFrame();
 
+    if (std::string name = device.prefs().getString("username"); !name.empty())
+        std::printf("user name: %s\n", name.c_str());
     zsurv::RunTally tally = zsurv::tallyRun(device.log());
     std::printf("ran %d frames (%.1f s of game time): %zu objects, %zu errors, %zu exceptions\n",
                 pacer.frames, pacer.gameTime(), device.engine().objectCount(), tally.errors,
@@ -156,10 +188,10 @@ int main(int argc, char** argv) {
     runCmd->add_option("--data-dir", options.dataDir,
                        "persistent data folder (default: $XDG_DATA_HOME/zsurv)");
     runCmd->add_option("--seed", options.seed, "seed of the device's random source");
-    runCmd->add_option("--scene", options.scene, "scene to load (default: BigMap1)");
+    runCmd->add_option("--scene", options.scene, "scene to load (default: MainMenu)");
     runCmd->add_option("--script", options.script,
-                       "input script to play (default: assets/scripts/demo.txt on BigMap1, "
-                       "assets/scripts/widgets.txt on Demo)");
+                       "input script to play (default: assets/scripts/menu.txt on MainMenu, "
+                       "assets/scripts/demo.txt on BigMap1, assets/scripts/widgets.txt on Demo)");
     runCmd->add_option("--assets", options.assets, "authored data folder (default: the game's)");
     runCmd->add_option("--seconds", options.seconds, "game seconds to run after the script")
         ->check(CLI::Range(0.0f, 86400.0f));

@@ -176,6 +176,12 @@ std::string parseLine(const std::vector<Token>& t, ScriptStep& s) {
         return {};
     }
     if (cmd == "watch") return pathArg(K::Watch);
+    if (cmd == "load") {
+        if (t.size() != 2 || t[1].quoted) return "load takes a scene name";
+        s.kind = K::Load;
+        s.path = t[1].value;
+        return {};
+    }
     if (cmd == "set") {
         if (t.size() != 4 || t[1].quoted || t[2].quoted) return "set takes PATH NAME VALUE";
         s.kind = K::Set;
@@ -360,6 +366,9 @@ std::string runStep(const ScriptStep& s, ScriptDriver& d, bool& fingerDown) {
             return {};
         case K::Watch:
             why = d.watch(s.path);
+            break;
+        case K::Load:
+            why = d.load(s.path);
             break;
         case K::Set:
             why = d.set(s.path, s.name, s.value);

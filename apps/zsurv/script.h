@@ -25,6 +25,8 @@
 //                                  false, a number or a quoted text
 //   ad grant | ad fail             the next rewarded ad shown completes (its reward is given)
 //                                  or fails (its failure is raised)
+//   load SCENE                     loads a scene by name at once, as leaving a room for the
+//                                  menu would
 //   expect PATH NAME OP VALUE [within SECONDS]
 //                                  compares a value of the object: x, y, z, speed, health,
 //                                  hunger, thirst, infection, armor (numbers), alive, swimming,
@@ -81,7 +83,8 @@ struct ScriptStep {
         Set,
         Call,
         NextAd,
-        ExpectValue
+        ExpectValue,
+        Load
     };
     Kind kind;
     int line = 0;
@@ -129,6 +132,8 @@ class ScriptDriver {
                              const std::string& operation, const ScriptValue& arg) = 0;
     // How the next rewarded ad shown ends: granted (its reward) or failed.
     virtual std::string nextRewardedAd(bool grant) = 0;
+    // Replaces the running scene with the named one.
+    virtual std::string load(const std::string& scene) = 0;
     virtual void setFocus(bool focused) = 0;
     // The widget's shown text, or nullopt when there is no such text widget.
     virtual std::optional<std::string> textOf(const std::string& path) = 0;

@@ -10,6 +10,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
+#include "platform/ui/utf8.h"
 
 namespace {
 
@@ -65,4 +66,32 @@ void GameUtils::SetStaticRecursively(plat::Transform* transform, bool isStatic) 
 void GameUtils::SetTagRecursively(plat::Transform* transform, const std::string& tag) {
     if (!transform) return;
     forSubtree(transform->gameObject(), [&tag](plat::GameObject& o) { o.setTag(tag); });
+}
+
+bool GameUtils::IsBlank(std::string_view text) {
+    for (std::string_view ch : plat::ui::utf8::split(text)) {
+        static constexpr std::string_view kWhite[] = {
+            " ",      "\t",     "\n",     "\v",     "\f",     "\r",     "\u0085",
+            "\u00A0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004",
+            "\u2005", "\u2006", "\u2007", "\u2008", "\u2009", "\u200A", "\u2028",
+            "\u2029", "\u202F", "\u205F", "\u3000"};
+        if (std::find(std::begin(kWhite), std::end(kWhite), ch) == std::end(kWhite)) return false;
+    }
+    return true;
+}
+
+std::string GameUtils::PlainText(std::string_view text, size_t maxCodePoints) {
+    std::string out;
+    size_t kept = 0;
+    for (std::string_view ch : plat::ui::utf8::split(text)) {
+        if (ch == "\n" || ch == "\r" || ch == "\u2028" || ch == "\u2029") continue;
+        if (kept == maxCodePoints) break;
+        ++kept;
+        if (ch == "<") {
+            out += "<noparse><</noparse>";
+        } else {
+            out += ch;
+        }
+    }
+    return out;
 }

@@ -3,7 +3,9 @@
 // setting layer, static flag or tag on a whole subtree), easing a value towards a target and
 // testing a screen point against an interface rectangle. No state of its own.
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include <glm/vec2.hpp>
 
@@ -29,4 +31,11 @@ class GameUtils {
     static void SetLayerRecursively(plat::Transform* transform, const std::string& layerName);
     static void SetStaticRecursively(plat::Transform* transform, bool isStatic);
     static void SetTagRecursively(plat::Transform* transform, const std::string& tag);
+
+    // True for a text that is empty or holds only white space (Unicode's, not only ASCII's).
+    static bool IsBlank(std::string_view text);
+    // Text from other players (a room name, a nickname) made safe to show inside authored
+    // rich text: line breaks removed, cut to `maxCodePoints`, and every '<' shown as itself
+    // rather than opening markup.
+    static std::string PlainText(std::string_view text, size_t maxCodePoints);
 };

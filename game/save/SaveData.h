@@ -14,7 +14,11 @@
 
 class SaveData {
   public:
-    std::optional<std::string> saveName;  // the world's name
+    std::optional<std::string> saveName;  // the world's name, as shown
+    // The stem of the world's file ("savegame"/<fileName>."save"): the listed file's, or the
+    // checked name of a new world. Every write and delete of the world goes by it, never by
+    // `saveName`, which comes from the file. Kept in memory only, never written.
+    std::string fileName;
     // One profile per player id, in order of creation. The world owns them; on the host the
     // current profile is one of these very objects.
     List<std::shared_ptr<PlayerProfile>> AllPlayerData;

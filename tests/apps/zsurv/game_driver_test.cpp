@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -15,6 +16,7 @@
 #include "platform/core/scene_files.h"
 #include "platform/navigation/map_navigation.h"
 #include "platform/net/client.h"
+#include "platform/net/local_service.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -205,6 +207,30 @@ TEST_F(MapDriver, TheMapDemoPasses) {
     }
     EXPECT_EQ(fx.device().log().count(plat::LogKind::Exception), 0u);
     EXPECT_EQ(fx.device().log().count(plat::LogKind::Error), 0u);
+}
+
+// The menu's demo, as `./dev run` plays it by default: a world made with granted options,
+// the world list, a hosted server, and the map each time.
+TEST(MenuDriver, TheMenuDemoPasses) {
+    plat::net::LocalService service;
+    test::DeviceFixture fx;
+    fx.device().subsystem<plat::net::Client>().useConnector(&service);
+    plat::useAuthoredData(fx.device(), buildGameRegistry(), plat::defaultAssetsRoot());
+    ASSERT_TRUE(fx.engine().loadScene("MainMenu"));
+    zsurv::GameDriver driver{fx.device(), 1.0f / 60.0f};
+    std::ifstream in(plat::defaultAssetsRoot() / "scripts" / "menu.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    auto script = zsurv::parseScript(text.str());
+    ASSERT_TRUE(script.ok()) << script.error;
+    auto r = zsurv::runScript(script, driver, nullptr);
+    EXPECT_TRUE(r.ok) << r.reason;
+    EXPECT_EQ(fx.engine().activeSceneName(), "BigMap1");
+    EXPECT_EQ(fx.device().subsystem<plat::net::Client>().room()->name, "Camp");
+    EXPECT_TRUE(std::filesystem::exists(fx.dataDir().path() / "savegame" / "Forest.save"));
+    EXPECT_TRUE(std::filesystem::exists(fx.dataDir().path() / "savegame" / "Outpost.save"));
+    EXPECT_EQ(fx.device().log().total(plat::LogKind::Exception), 0u);
+    EXPECT_EQ(fx.device().log().total(plat::LogKind::Error), 0u);
 }
 
 // `ad fail` makes only the next rewarded ad fail; the one after is granted again.

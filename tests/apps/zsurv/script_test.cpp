@@ -121,6 +121,8 @@ TEST(ScriptParse, MalformedLinesNameTheLine) {
         {"ad \"grant\"", "line 1: ad takes grant or fail"},
         {"ad grant now", "line 1: ad takes grant or fail"},
         {"ad skip", "line 1: ad takes grant or fail"},
+        {"load", "line 1: load takes a scene name"},
+        {"load A B", "line 1: load takes a scene name"},
     };
     for (auto& [text, error] : cases) {
         auto s = parseScript(text);
@@ -178,6 +180,9 @@ struct FakeDriver : zsurv::ScriptDriver {
     std::string nextRewardedAd(bool grant) override {
         return calls.push_back(grant ? "ad grant" : "ad fail"), "";
     }
+    std::string load(const std::string& scene) override {
+        return calls.push_back("load " + scene), "";
+    }
     void setFocus(bool f) override { calls.push_back(f ? "focus" : "unfocus"); }
     std::optional<std::string> textOf(const std::string& p) override {
         auto it = texts.find(p);
@@ -232,16 +237,17 @@ TEST(ScriptRun, GameCommandsReachTheDriver) {
     FakeDriver d;
     auto r =
         run("spawn Player\nspawn Player at 1 2 3\nwatch Player\nset Player health 50\n"
-            "call HUD PlayerCanvas hideStartScreen\ncall C M JumpInput true\nframetime 0.5\n"
+            "call HUD PlayerCanvas hideStartScreen\ncall C M JumpInput true\nload MainMenu\n"
+            "frametime 0.5\n"
             "ad fail\nad grant\nwait 1\n",
             d);
     EXPECT_TRUE(r.ok) << r.reason;
     EXPECT_EQ(d.calls, (std::vector<std::string>{
                            "spawn Player", "spawn Player at 3", "watch Player",
                            "set Player health 50", "call HUD PlayerCanvas hideStartScreen nothing",
-                           "call C M JumpInput true", "ad fail", "ad grant"}));
+                           "call C M JumpInput true", "load MainMenu", "ad fail", "ad grant"}));
     EXPECT_FLOAT_EQ(d.frameTime(), 0.5f);
-    EXPECT_EQ(d.frame, 6 + 2);  // a frame after each of six commands, then 1 s of 0.5 s frames
+    EXPECT_EQ(d.frame, 7 + 2);  // a frame after each of seven commands, then 1 s of 0.5 s frames
 }
 
 TEST(ScriptRun, ValueExpectationsWaitCompareAndSayWhatTheyFound) {

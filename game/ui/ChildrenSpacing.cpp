@@ -1,0 +1,5 @@
+#include "game/ui/ChildrenSpacing.h"
+
+#include "platform/core/registry.h"
+
+PLAT_COMPONENT(ChildrenSpacing) {}

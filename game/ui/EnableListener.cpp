@@ -1,0 +1,5 @@
+#include "game/ui/EnableListener.h"
+
+#include "platform/core/registry.h"
+
+PLAT_COMPONENT(EnableListener) {}
