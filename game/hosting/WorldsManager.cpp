@@ -150,7 +150,8 @@ void WorldsManager::selectSave(const std::shared_ptr<SaveData>& world) {
 }
 
 void WorldsManager::WorldDeleted(const std::shared_ptr<SaveData>& world) {
-    if (!world || world != selectedSave) return;
+    // The list is read again on every refresh: the same world is the same file.
+    if (!world || !selectedSave || world->fileName != selectedSave->fileName) return;
     selectedSave = nullptr;
     if (selectedWorldNameText) selectedWorldNameText->text.clear();
 }
