@@ -15,15 +15,29 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Temporary files are hidden siblings of their target, named ".tmp-XXXXXX" whatever the
+// Temporary files are hidden siblings of their target, named ".zsurv-tmp-XXXXXX" whatever the
 // target is called, so that any name the folder can hold can also be written. Earlier builds
-// named them ".NAME.tmp-XXXXXX"; leftovers of both kinds are recognised.
-constexpr std::string_view kTempMark = ".tmp-";
-constexpr std::size_t kTempTail = kTempMark.size() + 6;
+// named them ".NAME.tmp-XXXXXX"; those are hidden from listings too.
+constexpr std::string_view kTempPrefix = ".zsurv-tmp-";
+constexpr std::size_t kTempLength = kTempPrefix.size() + 6;
+constexpr std::string_view kOldTempMark = ".tmp-";
+constexpr std::size_t kOldTempTail = kOldTempMark.size() + 6;
+
+bool isOurTempName(std::string_view name) {
+    return name.size() == kTempLength && name.substr(0, kTempPrefix.size()) == kTempPrefix;
+}
+
+// An earlier build's temporary file for target NAME: NAME itself, or nothing.
+std::string_view oldTempTarget(std::string_view name) {
+    if (name.size() < kOldTempTail + 2 || name.front() != '.' ||
+        name.substr(name.size() - kOldTempTail, kOldTempMark.size()) != kOldTempMark) {
+        return {};
+    }
+    return name.substr(1, name.size() - kOldTempTail - 1);
+}
 
 bool isTempName(std::string_view name) {
-    return name.size() >= kTempTail && name.front() == '.' &&
-           name.substr(name.size() - kTempTail, kTempMark.size()) == kTempMark;
+    return isOurTempName(name) || !oldTempTarget(name).empty();
 }
 
 bool sameFile(const struct stat& a, const struct stat& b) {
@@ -38,7 +52,14 @@ void removeLeftovers(const fs::path& dir) {
     std::error_code ec;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (!isTempName(name)) continue;
+        // The folder may be anyone's (the save tool writes where it is told): an earlier
+        // build's name is taken for ours only beside the file it was written for.
+        const std::string_view oldTarget = oldTempTarget(name);
+        std::error_code targetEc;
+        if (!isOurTempName(name) &&
+            (oldTarget.empty() || !fs::is_regular_file(dir / std::string(oldTarget), targetEc))) {
+            continue;
+        }
         const std::string path = it->path().string();
         const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) continue;
@@ -56,7 +77,7 @@ void removeLeftovers(const fs::path& dir) {
 // Creates and locks a fresh temporary file in `dir`; -1 with errno set when it cannot.
 int createTemp(const fs::path& dir, std::string& temp) {
     for (int attempt = 0; attempt < 8; ++attempt) {
-        temp = (dir / (std::string(kTempMark) + "XXXXXX")).string();
+        temp = (dir / (std::string(kTempPrefix) + "XXXXXX")).string();
         const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
         if (fd < 0) return -1;
         // Another write may have taken the file for a leftover before the lock was in place

@@ -199,25 +199,26 @@ TEST_F(DataFolderTest, NextWriteRemovesWhatInterruptedWritesLeft) {
     };
     const std::vector<std::string> left = names();
     ASSERT_EQ(left.size(), 2u);  // the old file and the interrupted write's
-    EXPECT_EQ(left[0].size(), std::string(".tmp-XXXXXX").size());
+    EXPECT_EQ(left[0].size(), std::string(".zsurv-tmp-XXXXXX").size());
     EXPECT_EQ(read("saves/world.save"), "old");
 
     putFile(root / "saves" / ".world.save.tmp-Ab12Cd", "older build's leftover");
-    putFile(root / "other" / ".tmp-Zz98Yx", "another folder's");
-    const fs::path held = root / "saves" / ".tmp-Hh77Gg";
+    putFile(root / "saves" / ".notes.txt.tmp-Ab12Cd", "someone else's: no notes.txt beside it");
+    putFile(root / "other" / ".zsurv-tmp-Zz98Yx", "another folder's");
+    const fs::path held = root / "saves" / ".zsurv-tmp-Hh77Gg";
     putFile(held, "a write in progress");
     const int fd = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::flock(fd, LOCK_EX), 0);
 
     ASSERT_TRUE(folder.writeFile("saves/world.save", "new"));
-    EXPECT_THAT(names(), ElementsAre(".tmp-Hh77Gg", "world.save"));
+    EXPECT_THAT(names(), ElementsAre(".notes.txt.tmp-Ab12Cd", ".zsurv-tmp-Hh77Gg", "world.save"));
     EXPECT_EQ(read("saves/world.save"), "new");
-    EXPECT_TRUE(fs::exists(root / "other" / ".tmp-Zz98Yx"));
+    EXPECT_TRUE(fs::exists(root / "other" / ".zsurv-tmp-Zz98Yx"));
     ::close(fd);
 
     // A name shaped like a temporary file is refused rather than written and later removed.
-    const plat::StorageStatus tempShaped = folder.writeFile("saves/.tmp-abcdef", "x");
+    const plat::StorageStatus tempShaped = folder.writeFile("saves/.zsurv-tmp-abcdef", "x");
     EXPECT_FALSE(tempShaped);
     EXPECT_THAT(tempShaped.error, HasSubstr("temporary"));
 }
@@ -239,7 +240,7 @@ TEST_F(DataFolderTest, ListsRegularFilesSortedBytewise) {
     }
     ASSERT_TRUE(folder.writeFile("sub/inner", "x"));
     putFile(root / ".world.sav.tmp-Ab12Cd", "leftover of an interrupted write");
-    putFile(root / ".tmp-Ef34Gh", "leftover of an interrupted write");
+    putFile(root / ".zsurv-tmp-Ef34Gh", "leftover of an interrupted write");
 
     const plat::FileList list = folder.listFiles();
     ASSERT_TRUE(list.ok) << list.error;
