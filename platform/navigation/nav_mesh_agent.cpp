@@ -268,7 +268,9 @@ void NavMeshAgent::readPathState() {
 }
 
 float NavMeshAgent::speedLimit() {
-    if (stopped_ || !moving_ || !hasPath_) return moving_ && !stopped_ ? speed_ : 0.0f;
+    if (stopped_ || !moving_) return 0.0f;
+    // Not planned yet: the crowd finds the first part of the path in the coming step.
+    if (!hasPath_) return std::max(0.0f, speed_);
     const float toGo = remaining_ - std::max(0.0f, stoppingDistance_);
     if (toGo <= kArrived) return 0.0f;
     float limit = std::max(0.0f, speed_);

@@ -61,6 +61,8 @@ int NavWorld::filterSlot(int areaMask) {
         if ((filterMasks_[i] & 0xffff) == flags) return int(i);
     }
     if (filterMasks_.size() >= size_t(DT_CROWD_MAX_QUERY_FILTER_TYPE)) {
+        if (warnedMasks_) return 0;
+        warnedMasks_ = true;
         device_.log().write(LogKind::Warning,
                             "more than " + std::to_string(DT_CROWD_MAX_QUERY_FILTER_TYPE) +
                                 " area masks among the agents; area mask " +

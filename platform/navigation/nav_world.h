@@ -96,6 +96,7 @@ class NavWorld {
     std::vector<int> filterMasks_;        // by filter slot; slot 0 is every area
     uint64_t steppedFrame_ = ~uint64_t(0);
     bool warnedFull_ = false;
+    bool warnedMasks_ = false;
 };
 
 // The current device's samplePosition.
