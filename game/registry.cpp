@@ -5,6 +5,7 @@
 #include "game/registry.h"
 
 #include "game/ui/EffectBox.h"
+#include "game/ui/MinimapScript.h"
 #include "game/ui/PlayerCanvas.h"
 #include "game/ui/PlayerNotifications.h"
 
@@ -90,6 +91,7 @@ void registerGameTypes(plat::Registry& registry) {
     PLAT_REGISTER(registry, PlayerParticles);
     PLAT_REGISTER(registry, PerspectiveManager);
     PLAT_REGISTER(registry, TPSCameraScript);
+    PLAT_REGISTER(registry, MinimapScript);
     PLAT_REGISTER(registry, PlayerCanvas);
     PLAT_REGISTER(registry, EffectBox);
     PLAT_REGISTER(registry, PlayerNotifications);

@@ -4,7 +4,7 @@
 
 #include "game/common/GameUtils.h"
 #include "game/player/MobileInput.h"
-#include "platform/core/asset_catalogue.h"
+#include "game/ui/PlayerCanvas.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
@@ -114,13 +114,9 @@ void MovementJoystick::TryBeginTouch(const plat::ui::Input& input) {
 // Whether another HUD widget (an object on the "UI" layer) is under the point. The touch's
 // own position is tested: the platform's pointer follows only the first finger.
 bool MovementJoystick::OverWidget(glm::vec2 screenPoint) const {
-    plat::Device& device = engine().device();
-    int uiLayer = device.subsystem<plat::AssetCatalogue>().layers().indexOf("UI");
-    if (uiLayer < 0) return false;
-    for (const auto& hit : plat::ui::EventSystem::of(device).raycastAll(screenPoint)) {
-        if (hit.gameObject && hit.gameObject->layer() == uiLayer) return true;
-    }
-    return false;
+    plat::GameObject* widget = nullptr;
+    return PlayerCanvas::IsPointerOverUIElement(
+        plat::ui::EventSystem::of(engine().device()).raycastAll(screenPoint), widget);
 }
 
 void MovementJoystick::SetMoveInput(glm::vec2 input) {

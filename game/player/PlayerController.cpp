@@ -19,6 +19,7 @@
 #include "platform/net/client.h"
 #include "platform/net/rpc.h"
 #include "platform/physics/character_controller.h"
+#include "platform/ui/plain_text.h"
 
 namespace {
 
@@ -28,18 +29,6 @@ const char* const kNotAssigned = "Variable/s not assigned in playerController!";
 // then only the master's damage reaches a player.
 bool pvpOn() {
     return false;
-}
-
-// A nickname as plain text for the label: no line breaks, and no markup a viewer would read.
-std::string plainText(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        if (c == '\n' || c == '\r') continue;
-        out += c;
-        if (c == '<') out += "\xe2\x80\x8b";  // a zero-width space keeps "<b>" from being a tag
-    }
-    return out;
 }
 
 // A vital as the profile stores it: truncated toward zero.
@@ -132,7 +121,7 @@ void PlayerController::StripRemoteCopy() {
 void PlayerController::ShowNickname() {
     if (!usernameText || !pv) return;
     auto owner = pv->owner();
-    usernameText->text = owner ? plainText(owner->nickname) : std::string();
+    usernameText->text = owner ? plat::ui::plainText(owner->nickname) : std::string();
 }
 
 void PlayerController::start() {

@@ -3,18 +3,52 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/quaternion.hpp>
+
+#include "game/save/SaveData.h"
 #include "game/ui/EffectBox.h"
+#include "game/ui/GameSettings.h"
+#include "platform/core/asset_catalogue.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
 #include "platform/core/time.h"
+#include "platform/core/transform.h"
 #include "platform/net/client.h"
+#include "platform/ui/input.h"
+#include "platform/ui/plain_text.h"
 
 plat::DeviceLocal<plat::Ref<PlayerCanvas>> PlayerCanvas::instance;
 plat::DeviceLocal<bool> PlayerCanvas::uiModeActive{false};
 
 namespace {
+
 const char* const kNotAssigned = "variable not assigned!";
+
+// Shown room names are cut to this many characters.
+constexpr size_t kRoomNameShown = 100;
+
+void setShown(const plat::Ref<plat::GameObject>& object, bool shown) {
+    if (object) object->setActive(shown);
+}
+
+// Single-player play: the multiplayer package's offline mode. Deferred: the single-player
+// flag of the launcher (OfflineMode.offline) replaces this read once the menu is in the game.
+bool singlePlayer(plat::Engine& e) {
+    auto* client = e.device().findSubsystem<plat::net::Client>();
+    return client && client->offlineMode();
+}
+
+// The current world's own data; a world file may hold none.
+const ServerSaveData* currentServerData() {
+    return SaveData::current->serverData.get();
+}
+
+bool permanentMinimap() {
+    const ServerSaveData* data = currentServerData();
+    return data && data->permanentMinimap;
+}
+
 }  // namespace
 
 // ---- open-screen registry ----
@@ -61,6 +95,17 @@ void PlayerCanvas::updateInfection(int value, int max) {
 }
 void PlayerCanvas::updateArmor(int value, int max) {
     SetBar(value, max, armorSlider.get(), armorPercentage.get(), "armor bar");
+}
+void PlayerCanvas::updateOxygen(int value) {
+    SetBar(value, 100, oxygenSlider.get(), oxygenPercentage.get(), "oxygen bar");
+}
+
+void PlayerCanvas::SetOxygenBar(bool shown) {
+    if (!oxygenSlider) {
+        plat::logWarning(describe() + ": oxygen bar: " + kNotAssigned);
+        return;
+    }
+    oxygenSlider->gameObject().setActive(shown);
 }
 
 // ---- effects ----
@@ -120,6 +165,83 @@ void PlayerCanvas::BuildEffectPanels() {
     }
 }
 
+// ---- guns and crosshair ----
+
+void PlayerCanvas::SetGunsHud(bool on) {
+    setShown(defaultCrosshair, !on);
+    setShown(gunsHUD, on);
+    OnGunUi(on);
+}
+
+void PlayerCanvas::SetCrosshairActive(bool active) {
+    if (crossHair) crossHair->gameObject().setActive(active);
+}
+
+void PlayerCanvas::CrossHairShoot() {
+    if (!crossHair) return;
+    crossHair->sizeDelta = shootCrosshairSize;
+    crossHair->transform().setLocalEulerAngles(startRotation);
+}
+
+void PlayerCanvas::processCrosshairSize() {
+    if (!crossHair) return;
+    glm::vec2& size = crossHair->sizeDelta;
+    if (size.x != crosshairTargetSize) size += (glm::vec2(crosshairTargetSize) - size) * 0.02f;
+    // A normalised linear blend toward the target turn about z, along the shorter way.
+    plat::Transform& t = crossHair->transform();
+    glm::quat from = t.localRotation();
+    glm::quat to = plat::euler::toQuat(glm::vec3(0.0f, 0.0f, crosshairTargetRotation));
+    if (glm::dot(from, to) < 0.0f) to = -to;
+    t.setLocalRotation(glm::normalize(from + (to - from) * 0.1f));
+}
+
+void PlayerCanvas::Aim() {
+    aiming = true;
+    crosshairTargetSize = aimedSize;
+    crosshairTargetRotation = aimedRotation;
+}
+
+void PlayerCanvas::Unaim() {
+    aiming = false;
+    crosshairTargetSize = regularSize;
+    crosshairTargetRotation = startRotation.z;
+}
+
+void PlayerCanvas::SetAmmo(int rounds) {
+    if (ammoText) ammoText->text = std::to_string(rounds);
+}
+
+void PlayerCanvas::SetScopeActive(bool active) {
+    if (sniperScope && sniperScope->activeSelf() != active) sniperScope->setActive(active);
+}
+
+void PlayerCanvas::SetScopeImage(const std::string& sprite) {
+    if (scopeImage) scopeImage->sprite = sprite;
+}
+
+// ---- feedback ----
+
+void PlayerCanvas::showHitMarker() {
+    if (!hitMarker) {
+        plat::logWarning(describe() + ": hitMarker: " + kNotAssigned);
+        return;
+    }
+    hitMarker->rewind("HitmarkerHit");
+    hitMarker->play("HitmarkerHit");
+}
+
+void PlayerCanvas::updateInteractDisplay(const std::string& text) {
+    if (!interactableText) return;
+    interactableText->setEnabled(true);
+    interactableText->text = text;
+}
+
+void PlayerCanvas::hideInteractDisplay() {
+    if (!interactableText) return;
+    interactableText->text.clear();
+    interactableText->setEnabled(false);
+}
+
 // ---- blood overlay ----
 
 void PlayerCanvas::TakeDamageScreen() {
@@ -147,18 +269,16 @@ void PlayerCanvas::UpdateDeathCamPos(const glm::vec3& p) {
 }
 
 void PlayerCanvas::ShowDeathScreen() {
-    if (deathCam) deathCam->setActive(true);
-    // Single-player play is the multiplayer package's offline mode.
-    auto* client = engine().device().findSubsystem<plat::net::Client>();
-    bool singlePlayer = client && client->offlineMode();
-    if (reviveScreen) reviveScreen->setActive(singlePlayer);
-    if (startScreen) startScreen->setActive(!singlePlayer);
+    setShown(deathCam, true);
+    bool offline = singlePlayer(engine());
+    setShown(reviveScreen, offline);
+    setShown(startScreen, !offline);
 }
 
 void PlayerCanvas::hideStartScreen() {
-    if (startScreen) startScreen->setActive(false);
-    if (reviveScreen) reviveScreen->setActive(false);
-    if (deathCam) deathCam->setActive(false);
+    setShown(startScreen, false);
+    setShown(reviveScreen, false);
+    setShown(deathCam, false);
 }
 
 void PlayerCanvas::SetUnderwaterEffect(bool /*on*/) {
@@ -167,17 +287,55 @@ void PlayerCanvas::SetUnderwaterEffect(bool /*on*/) {
     // effects are in the game.
 }
 
+void PlayerCanvas::SetCreativeMode() {
+    // Single-player: the world's creative option, in the multiplayer package's offline mode.
+    // Deferred: online, the room's creative option (ServerManager.creative) once the in-room
+    // controller is in the game; until then creative play is off online.
+    const ServerSaveData* data = currentServerData();
+    bool creative = singlePlayer(engine()) && data && data->creativeMode;
+    setShown(creativeModeScreens, creative);
+}
+
+void PlayerCanvas::SetMinimap(bool on) {
+    if (permanentMinimap()) return;
+    if (MinimapScript* map = minimap.get()) map->SetMinimap(on);
+}
+
+// ---- interface ray test ----
+
+std::vector<plat::ui::RaycastResult> PlayerCanvas::GetEventSystemRaycastResults() {
+    return plat::ui::EventSystem::current().raycastAll(plat::ui::Input::current().mousePosition());
+}
+
+bool PlayerCanvas::IsPointerOverUIElement(const std::vector<plat::ui::RaycastResult>& hits,
+                                          plat::GameObject*& element) {
+    element = nullptr;
+    int uiLayer = plat::Device::current()->subsystem<plat::AssetCatalogue>().layers().indexOf("UI");
+    if (uiLayer < 0) return false;
+    for (const plat::ui::RaycastResult& hit : hits) {
+        plat::GameObject* object = hit.gameObject.get();
+        if (object && object->layer() == uiLayer) {
+            element = object;
+            return true;
+        }
+    }
+    return false;
+}
+
 // ---- lifecycle ----
 
 void PlayerCanvas::awake() {
+    setShown(creativeModeScreens, false);
     uiModeActive = false;
     instance = plat::Ref<PlayerCanvas>(this);
+    SetGunsHud(false);
     if (startScreen) {
         startScreen->setActive(true);
     } else {
         plat::logWarning(describe() + ": startScreen: " + kNotAssigned);
     }
     SetUnderwaterEffect(false);
+    crosshairTargetSize = regularSize;
     if (bloodOverlay) {
         bloodColor = bloodOverlay->color;
         bloodColor.a = 0.0f;
@@ -186,10 +344,24 @@ void PlayerCanvas::awake() {
         plat::logWarning(describe() + ": bloodOverlay: " + kNotAssigned);
     }
     BuildEffectPanels();
+    // The minimap hid itself when it was made, before this.
+    if (!minimap) minimap = engine().findObjectOfType<MinimapScript>();
+    if (permanentMinimap() && minimap) minimap->SetMinimap(true);
+    setShown(fpsCounter, GameSettings::displayFps.get());
 }
 
 void PlayerCanvas::start() {
-    if (reviveScreen) reviveScreen->setActive(false);
+    if (serverNameText) {
+        auto* client = engine().device().findSubsystem<plat::net::Client>();
+        const plat::net::Room* room = client ? client->room() : nullptr;
+        std::string name = room ? plat::ui::plainText(room->name, kRoomNameShown) : std::string();
+        serverNameText->text = "  " + name + " 服务器";
+    }
+    if (mapNameText) mapNameText->text = " ";
+    hideInteractDisplay();
+    setShown(reviveScreen, false);
+    SetScopeActive(false);
+    SetCreativeMode();
     activeScreens.emplace();
 }
 
@@ -198,24 +370,47 @@ void PlayerCanvas::update() {
 }
 
 PLAT_COMPONENT(PlayerCanvas) {
-    type.field("healthSlider", &PlayerCanvas::healthSlider)
-        .field("hungerSlider", &PlayerCanvas::hungerSlider)
-        .field("thirstSlider", &PlayerCanvas::thirstSlider)
-        .field("infectionSlider", &PlayerCanvas::infectionSlider)
-        .field("armorSlider", &PlayerCanvas::armorSlider)
-        .field("healthPercentage", &PlayerCanvas::healthPercentage)
-        .field("hungerPercentage", &PlayerCanvas::hungerPercentage)
-        .field("thirstPercentage", &PlayerCanvas::thirstPercentage)
-        .field("infectionPercentage", &PlayerCanvas::infectionPercentage)
-        .field("armorPercentage", &PlayerCanvas::armorPercentage)
-        .field("startScreen", &PlayerCanvas::startScreen)
-        .field("reviveScreen", &PlayerCanvas::reviveScreen)
-        .field("deathCam", &PlayerCanvas::deathCam)
-        .field("bloodOverlay", &PlayerCanvas::bloodOverlay)
-        .field("effectsParent", &PlayerCanvas::effectsParent)
-        .field("effectPanel_pref", &PlayerCanvas::effectPanel_pref)
-        .field("effectsDetailedParent", &PlayerCanvas::effectsDetailedParent)
-        .field("effectDetail_pref", &PlayerCanvas::effectDetail_pref)
-        .field("allEffects", &PlayerCanvas::allEffects)
-        .operation("hideStartScreen", &PlayerCanvas::hideStartScreen);
+    using P = PlayerCanvas;
+    type.field("healthSlider", &P::healthSlider)
+        .field("hungerSlider", &P::hungerSlider)
+        .field("thirstSlider", &P::thirstSlider)
+        .field("infectionSlider", &P::infectionSlider)
+        .field("oxygenSlider", &P::oxygenSlider)
+        .field("armorSlider", &P::armorSlider)
+        .field("healthPercentage", &P::healthPercentage)
+        .field("hungerPercentage", &P::hungerPercentage)
+        .field("thirstPercentage", &P::thirstPercentage)
+        .field("infectionPercentage", &P::infectionPercentage)
+        .field("oxygenPercentage", &P::oxygenPercentage)
+        .field("armorPercentage", &P::armorPercentage)
+        .field("hitMarker", &P::hitMarker)
+        .field("fpsCounter", &P::fpsCounter)
+        .field("startScreen", &P::startScreen)
+        .field("reviveScreen", &P::reviveScreen)
+        .field("deathCam", &P::deathCam)
+        .field("serverNameText", &P::serverNameText)
+        .field("mapNameText", &P::mapNameText)
+        .field("interactableText", &P::interactableText)
+        .field("defaultCrosshair", &P::defaultCrosshair)
+        .field("gunsHUD", &P::gunsHUD)
+        .field("scopeImage", &P::scopeImage)
+        .field("sniperScope", &P::sniperScope)
+        .field("ammoText", &P::ammoText)
+        .field("crossHair", &P::crossHair)
+        .field("startRotation", &P::startRotation)
+        .field("aimedRotation", &P::aimedRotation)
+        .field("regularSize", &P::regularSize)
+        .field("aimedSize", &P::aimedSize)
+        .field("shootCrosshairSize", &P::shootCrosshairSize)
+        .field("bloodOverlay", &P::bloodOverlay)
+        .field("effectsParent", &P::effectsParent)
+        .field("effectPanel_pref", &P::effectPanel_pref)
+        .field("effectsDetailedParent", &P::effectsDetailedParent)
+        .field("effectDetail_pref", &P::effectDetail_pref)
+        .field("allEffects", &P::allEffects)
+        .field("minimap", &P::minimap)
+        .field("creativeModeScreens", &P::creativeModeScreens)
+        .operation("hideStartScreen", &P::hideStartScreen)
+        .operation("Aim", &P::Aim)
+        .operation("Unaim", &P::Unaim);
 }

@@ -36,6 +36,13 @@ inline plat::EnumNames enumNames(ShadowCastingMode) {
     return {{"Off", 0}, {"On", 1}, {"TwoSided", 2}, {"ShadowsOnly", 3}};
 }
 
+inline plat::RecordFields<AnimationClip> recordFields(AnimationClip*) {
+    return plat::RecordFields<AnimationClip>()
+        .field("name", &AnimationClip::name)
+        .field("length", &AnimationClip::length)
+        .field("loop", &AnimationClip::loop);
+}
+
 // ---- assets: one JSON file each in their folder, found by name ----
 
 PLAT_ASSET_KIND(AudioClip) {
@@ -96,7 +103,8 @@ PLAT_COMPONENT(Animator) {
 }
 
 PLAT_COMPONENT(Animation) {
-    type.field("playAutomatically", &Animation::playAutomatically)
+    type.field("clips", &Animation::clips)
+        .field("playAutomatically", &Animation::playAutomatically)
         .operation("Play", static_cast<bool (Animation::*)(const std::string&)>(&Animation::play))
         .operation("Stop", &Animation::stop);
 }

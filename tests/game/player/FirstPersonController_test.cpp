@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "game/ui/PlayerCanvas.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_files.h"
 #include "platform/physics/physics_types.h"
@@ -269,6 +270,18 @@ TEST_F(FpcJump, APressRightAfterLandingWaitsForTheTimeout) {
     EXPECT_LE(waited, 8);
     EXPECT_GT(fpc->verticalVelocity, 5.0f);
     EXPECT_NEAR(pos().y, landed, 0.15f);
+}
+
+TEST_F(FpcJump, AnOpenScreenHoldsAPressUntilItCloses) {
+    PlayerCanvas::uiModeActive = true;
+    MobileInput::jumpInput = true;
+    steps(10);
+    EXPECT_LE(fpc->verticalVelocity, 0.0f);
+    EXPECT_TRUE(fpc->Grounded);
+    EXPECT_TRUE(MobileInput::jumpInput.get());  // still pending
+    PlayerCanvas::uiModeActive = false;
+    step();
+    EXPECT_GT(fpc->verticalVelocity, 5.0f);
 }
 
 TEST_F(FpcJump, NoJumpWhileAirborne) {
@@ -565,6 +578,28 @@ TEST_F(FpcLook, LookInputShorterThanATenthIsIgnored) {
     MobileInput::lookDelta = glm::vec2(0.1f, 0.0f);  // exactly a tenth
     step();
     EXPECT_GT(root->transform().forward().x, 0.0f);
+}
+
+TEST_F(FpcLook, AnOpenScreenStopsTheLookOnLandAndInTheWater) {
+    for (bool water : {false, true}) {
+        SCOPED_TRACE(water ? "swimming" : "on land");
+        fpc->oceanHeight = water ? 10.0f : -1000.0f;
+        step();
+        ASSERT_EQ(FirstPersonController::swimming.get(), water);
+        glm::quat body = root->transform().rotation();
+        glm::quat cam = camera->transform().localRotation();
+        float pitch = fpc->rotationX;
+        PlayerCanvas::uiModeActive = true;
+        MobileInput::lookDelta = glm::vec2(100, 50);
+        steps(5);
+        EXPECT_EQ(root->transform().rotation(), body);
+        EXPECT_EQ(camera->transform().localRotation(), cam);
+        EXPECT_EQ(fpc->rotationX, pitch);
+        PlayerCanvas::uiModeActive = false;
+        step();
+        EXPECT_NE(fpc->rotationX, pitch);
+        MobileInput::lookDelta = glm::vec2(0.0f);
+    }
 }
 
 TEST_F(FpcLook, SwimmingTiltsTheWholeBody) {

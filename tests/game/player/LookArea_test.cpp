@@ -1,5 +1,6 @@
 // The look area on the authored HUD: the right-half rule and the look delta.
 
+#include "game/ui/PlayerCanvas.h"
 #include "tests/game/player/MovementJoystick_scene.h"
 
 namespace controls_test {
@@ -65,6 +66,28 @@ TEST_F(Look, AButtonOnTheRightHalfStillDrivesTheLookAlongsideTheJoystick) {
     move(1, {1760, 200});
     EXPECT_EQ(delta(), glm::vec2(100, 0));
     EXPECT_TRUE(joystick->isTracking);
+}
+
+TEST_F(Look, AnOpenScreenStillsTheLookKeepsTheFingerAndTakesNoNewOne) {
+    down(0, {1200, 500});
+    move(0, {1210, 500});
+    EXPECT_EQ(delta(), glm::vec2(100, 0));
+    PlayerCanvas::uiModeActive = true;
+    move(0, {1220, 500});
+    EXPECT_EQ(delta(), glm::vec2(0.0f));
+    EXPECT_TRUE(look->isTracking);
+    PlayerCanvas::uiModeActive = false;
+    move(0, {1225, 500});
+    EXPECT_EQ(delta(), glm::vec2(50, 0));
+    up(0);
+
+    PlayerCanvas::uiModeActive = true;
+    down(1, {1300, 500});
+    EXPECT_FALSE(look->isTracking);
+    PlayerCanvas::uiModeActive = false;
+    move(1, {1310, 500});  // begun under the screen: never taken
+    EXPECT_FALSE(look->isTracking);
+    EXPECT_EQ(delta(), glm::vec2(0.0f));
 }
 
 TEST_F(Look, TheHalfIsMeasuredWhenTheAreaIsMade) {

@@ -3,6 +3,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "game/ui/PlayerCanvas.h"
 #include "tests/game/player/MovementJoystick_scene.h"
 
 namespace controls_test {
@@ -145,6 +146,45 @@ TEST_F(Joystick, ALiftedFingerPutDownAgainAtOnceIsANewTouch) {
     input().touchDown(0, {1200, 800});
     fx.step();
     fx.step();
+    EXPECT_TRUE(joystick->runLocked);
+    EXPECT_EQ(axis(), glm::vec2(0, 1));
+}
+
+TEST_F(Joystick, AnOpenScreenStillsTheAxisKeepsTheFingerAndStartsNoNewTouch) {
+    down(0, kBase);
+    move(0, kBase + glm::vec2(100, 0));
+    EXPECT_EQ(axis(), glm::vec2(1, 0));
+    PlayerCanvas::uiModeActive = true;
+    move(0, kBase + glm::vec2(0, 100));
+    EXPECT_EQ(axis(), glm::vec2(0.0f));
+    EXPECT_TRUE(joystick->isTracking);
+    PlayerCanvas::uiModeActive = false;
+    fx.step();
+    EXPECT_EQ(axis(), glm::vec2(0, 1));  // the same finger, followed again
+    up(0);
+    ASSERT_FALSE(joystick->isTracking);
+
+    PlayerCanvas::uiModeActive = true;
+    down(1, kBase);
+    EXPECT_FALSE(joystick->isTracking);
+    EXPECT_FALSE(shown("Hud/RunButton"));
+    PlayerCanvas::uiModeActive = false;
+    move(1, kBase + glm::vec2(100, 0));  // begun under the screen: never taken
+    EXPECT_FALSE(joystick->isTracking);
+    EXPECT_EQ(axis(), glm::vec2(0.0f));
+}
+
+TEST_F(Joystick, ARunLockKeepsRunningWhileAScreenIsOpen) {
+    down(0, kBase);
+    move(0, kRunButton);
+    up(0);
+    ASSERT_TRUE(joystick->runLocked);
+    PlayerCanvas::uiModeActive = true;
+    fx.steps(20);
+    EXPECT_EQ(axis(), glm::vec2(0, 1));
+    EXPECT_TRUE(MobileInput::sprintInput.get());
+    // Nor does a joystick touch under the screen end the lock.
+    down(1, kBase);
     EXPECT_TRUE(joystick->runLocked);
     EXPECT_EQ(axis(), glm::vec2(0, 1));
 }

@@ -1,5 +1,6 @@
-// The HUD pieces the player body drives: the open-screen registry and its flag, the vitals
-// bars, the effect panels by kind, the blood overlay, and the death camera and screens.
+// The HUD: the open-screen registry and its flag, the bars, the effect panels by kind, the
+// gun HUD and crosshair, feedback, the blood overlay, the death camera and screens, the
+// server label and creative screens, and what its creation and start steps put in place.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,9 @@
 
 #include <glm/glm.hpp>
 
+#include "game/save/SaveData.h"
+#include "game/ui/GameSettings.h"
+#include "platform/core/transform.h"
 #include "platform/net/client.h"
 #include "tests/game/ui/hud_test_support.h"
 #include "tests/support/harness.h"
@@ -179,6 +183,118 @@ TEST_F(PlayerCanvasTest, EachBarShowsItsValueAgainstItsMaximum) {
     EXPECT_EQ(hud->healthPercentage->text, "57");
 }
 
+TEST_F(PlayerCanvasTest, TheOxygenBarCountsToAHundredAndShowsOnlyWhenAsked) {
+    ASSERT_NE(hud, nullptr);
+    plat::ui::Slider* bar = hud->oxygenSlider.get();
+    ASSERT_TRUE(bar && hud->oxygenPercentage);
+    EXPECT_FALSE(bar->gameObject().activeSelf());  // until the head goes under water
+    bar->setMaxValue(50.0f);
+    hud->updateOxygen(57);
+    EXPECT_FLOAT_EQ(bar->maxValue(), 100.0f);
+    EXPECT_FLOAT_EQ(bar->value(), 57.0f);
+    EXPECT_EQ(hud->oxygenPercentage->text, "57");
+    hud->SetOxygenBar(true);
+    EXPECT_TRUE(bar->gameObject().activeSelf());
+    hud->SetOxygenBar(false);
+    EXPECT_FALSE(bar->gameObject().activeSelf());
+}
+
+TEST_F(PlayerCanvasTest, TheGunHudReplacesTheDefaultCrosshairAndTellsItsListeners) {
+    ASSERT_NE(hud, nullptr);
+    fx.step();
+    EXPECT_TRUE(hud->defaultCrosshair->activeSelf());
+    EXPECT_FALSE(hud->gunsHUD->activeSelf());
+    std::vector<bool> told;
+    hud->OnGunUi.subscribe([&](bool on) { told.push_back(on); });
+    hud->SetGunsHud(true);
+    EXPECT_FALSE(hud->defaultCrosshair->activeSelf());
+    EXPECT_TRUE(hud->gunsHUD->activeSelf());
+    hud->SetGunsHud(false);
+    EXPECT_TRUE(hud->defaultCrosshair->activeSelf());
+    EXPECT_FALSE(hud->gunsHUD->activeSelf());
+    EXPECT_EQ(told, (std::vector<bool>{true, false}));
+
+    hud->SetAmmo(27);
+    EXPECT_EQ(hud->ammoText->text, "27");
+    hud->SetCrosshairActive(false);
+    EXPECT_FALSE(hud->crossHair->gameObject().activeSelf());
+    hud->SetCrosshairActive(true);
+    EXPECT_TRUE(hud->crossHair->gameObject().activeSelf());
+    hud->SetScopeImage("ScopeRifle");
+    EXPECT_EQ(hud->scopeImage->sprite, "ScopeRifle");
+    hud->SetScopeActive(true);
+    hud->SetScopeActive(true);
+    EXPECT_TRUE(hud->sniperScope->activeSelf());
+    hud->SetScopeActive(false);
+    EXPECT_FALSE(hud->sniperScope->activeSelf());
+}
+
+TEST_F(PlayerCanvasTest, TheCrosshairSnapsOnAShotAndEasesTowardTheAimedOrRegularTarget) {
+    ASSERT_NE(hud, nullptr);
+    plat::ui::RectTransform& cross = *hud->crossHair;
+    ASSERT_GT(hud->regularSize, hud->aimedSize);
+    ASSERT_NE(hud->aimedRotation, hud->startRotation.z);
+    EXPECT_EQ(hud->crosshairTargetSize, hud->regularSize);
+    auto zTurn = [&] { return plat::euler::fromQuat(cross.transform().localRotation()).z; };
+
+    hud->CrossHairShoot();
+    EXPECT_EQ(cross.sizeDelta, hud->shootCrosshairSize);
+    EXPECT_NEAR(zTurn(), hud->startRotation.z, 1e-3f);
+
+    // One step: 2 % of the way for the size, a tenth of the turn (a blend of rotations).
+    hud->Aim();
+    EXPECT_TRUE(hud->aiming);
+    glm::vec2 before = cross.sizeDelta;
+    hud->processCrosshairSize();
+    glm::vec2 expected = before + (glm::vec2(hud->aimedSize) - before) * 0.02f;
+    EXPECT_NEAR(cross.sizeDelta.x, expected.x, 1e-4f);
+    EXPECT_NEAR(cross.sizeDelta.y, expected.y, 1e-4f);
+    glm::quat target = plat::euler::toQuat(glm::vec3(0, 0, hud->aimedRotation));
+    glm::quat blended =
+        glm::normalize(glm::quat(1, 0, 0, 0) + (target - glm::quat(1, 0, 0, 0)) * 0.1f);
+    EXPECT_GT(std::abs(glm::dot(cross.transform().localRotation(), blended)), 1.0f - 1e-6f);
+
+    for (int i = 0; i < 600; ++i)
+        hud->processCrosshairSize();
+    EXPECT_NEAR(cross.sizeDelta.x, hud->aimedSize, 0.01f);
+    EXPECT_NEAR(cross.sizeDelta.y, hud->aimedSize, 0.01f);
+    EXPECT_NEAR(zTurn(), hud->aimedRotation, 0.01f);
+
+    hud->Unaim();
+    EXPECT_FALSE(hud->aiming);
+    for (int i = 0; i < 600; ++i)
+        hud->processCrosshairSize();
+    EXPECT_NEAR(cross.sizeDelta.x, hud->regularSize, 0.01f);
+    EXPECT_NEAR(std::remainder(zTurn() - hud->startRotation.z, 360.0f), 0.0f, 0.01f);
+    // A size already at its target stays exactly there.
+    cross.sizeDelta = glm::vec2(hud->regularSize, 7.0f);
+    hud->processCrosshairSize();
+    EXPECT_EQ(cross.sizeDelta, glm::vec2(hud->regularSize, 7.0f));
+}
+
+TEST_F(PlayerCanvasTest, FeedbackRestartsTheHitMarkerAndShowsThePromptUntilHidden) {
+    ASSERT_NE(hud, nullptr);
+    fx.step();
+    plat::media::Animation& marker = *hud->hitMarker;
+    EXPECT_FALSE(marker.isPlaying());
+    hud->showHitMarker();
+    EXPECT_TRUE(marker.isPlaying("HitmarkerHit"));
+    fx.steps(6);
+    EXPECT_GT(marker.time(), 0.05f);
+    hud->showHitMarker();  // a second hit while it plays starts it over
+    EXPECT_EQ(marker.time(), 0.0f);
+    EXPECT_EQ(marker.journal().size(), 2u);
+
+    plat::ui::Text& prompt = *hud->interactableText;
+    EXPECT_FALSE(prompt.enabled());
+    hud->updateInteractDisplay("Pick up Water bottle");
+    EXPECT_TRUE(prompt.enabled());
+    EXPECT_EQ(prompt.text, "Pick up Water bottle");
+    hud->hideInteractDisplay();
+    EXPECT_FALSE(prompt.enabled());
+    EXPECT_EQ(prompt.text, "");
+}
+
 TEST_F(PlayerCanvasTest, TheOverlayFlashesThenEasesTowardItsTargetAndRestsNearIt) {
     ASSERT_NE(hud, nullptr);
     EXPECT_FLOAT_EQ(hud->bloodOverlay->color.a, 0.0f);  // authored colour, alpha 0
@@ -252,6 +368,117 @@ TEST_F(PlayerCanvasTest, ABrokenHudLogsWhatIsMissingAndTheRestStillWorks) {
     bare->UpdateDeathCamPos(glm::vec3(0));
     bare->AddActiveScreen("menu");
     EXPECT_TRUE(PlayerCanvas::uiModeActive.get());
+}
+
+}  // namespace
+
+namespace {
+
+// Every piece the creation and start steps set, authored the other way first, so that a
+// step left out shows.
+TEST(PlayerCanvasLifecycle, CreationAndStartPutEveryPieceInItsFirstState) {
+    test::DeviceFixture fx;
+    GameSettings::displayFps = true;
+    plat::GameObject* holder = fx.engine().createObject("Holder");
+    holder->setActive(false);
+    PlayerCanvas* hud = test::makeHud(fx.device(), holder);
+    ASSERT_NE(hud, nullptr);
+    ASSERT_EQ(PlayerCanvas::instance.get().get(), nullptr);  // not created yet
+    hud->startScreen->setActive(false);
+    hud->reviveScreen->setActive(true);
+    hud->deathCam->setActive(false);
+    hud->creativeModeScreens->setActive(true);
+    hud->defaultCrosshair->setActive(false);
+    hud->gunsHUD->setActive(true);
+    hud->sniperScope->setActive(true);
+    hud->interactableText->setEnabled(true);
+    hud->interactableText->text = "Pick up";
+    hud->bloodOverlay->color = plat::Color{0.3f, 0.1f, 0.1f, 0.8f};
+    hud->fpsCounter->setActive(false);
+    hud->serverNameText->text = "old";
+    hud->mapNameText->text = "old";
+    PlayerCanvas::uiModeActive = true;
+    std::vector<bool> gunUi;
+    hud->OnGunUi.subscribe([&](bool on) { gunUi.push_back(on); });
+
+    holder->setActive(true);  // the creation step
+    EXPECT_EQ(PlayerCanvas::instance.get().get(), hud);
+    EXPECT_FALSE(PlayerCanvas::uiModeActive.get());
+    EXPECT_FALSE(hud->creativeModeScreens->activeSelf());
+    EXPECT_TRUE(hud->defaultCrosshair->activeSelf());
+    EXPECT_FALSE(hud->gunsHUD->activeSelf());
+    EXPECT_EQ(gunUi, std::vector<bool>{false});
+    EXPECT_TRUE(hud->startScreen->activeSelf());
+    EXPECT_EQ(hud->crosshairTargetSize, hud->regularSize);
+    EXPECT_EQ(hud->bloodOverlay->color, (plat::Color{0.3f, 0.1f, 0.1f, 0.0f}));
+    EXPECT_EQ(hud->bloodColor, hud->bloodOverlay->color);
+    EXPECT_TRUE(hud->fpsCounter->activeSelf());
+    EXPECT_TRUE(hud->reviveScreen->activeSelf());  // the start step's
+    EXPECT_FALSE(hud->activeScreens.has_value());
+
+    fx.step();  // the start step
+    EXPECT_FALSE(hud->reviveScreen->activeSelf());
+    EXPECT_FALSE(hud->sniperScope->activeSelf());
+    EXPECT_FALSE(hud->interactableText->enabled());
+    EXPECT_EQ(hud->interactableText->text, "");
+    EXPECT_EQ(hud->serverNameText->text, "   服务器");  // in no room
+    EXPECT_EQ(hud->mapNameText->text, " ");
+    EXPECT_FALSE(hud->creativeModeScreens->activeSelf());
+    EXPECT_FALSE(hud->deathCam->activeSelf());
+    ASSERT_TRUE(hud->activeScreens.has_value());
+    EXPECT_TRUE(hud->activeScreens->empty());
+
+    // Without the setting the counter hides.
+    GameSettings::displayFps = false;
+    PlayerCanvas* next = test::makeHud(fx.device());
+    ASSERT_NE(next, nullptr);
+    EXPECT_FALSE(next->fpsCounter->activeSelf());
+}
+
+// The room's name as plain text between the label's fixed parts; creative screens only in
+// an offline world with the creative option.
+TEST(PlayerCanvasLifecycle, TheStartStepLabelsTheServerAndShowsCreativeScreensOffline) {
+    struct Case {
+        const char* why;
+        bool offline;
+        bool creativeWorld;
+        std::string room;
+        std::string label;
+        bool creative;
+    };
+    const std::string longName(130, 'x');
+    const Case cases[] = {
+        {"plain", true, false, "Camp North", "  Camp North 服务器", false},
+        {"creative offline", true, true, "Camp", "  Camp 服务器", true},
+        {"markup and breaks", true, true, "<b>Camp</b>\nNorth",
+         "  <\u200bb>Camp<\u200b/b>North 服务器", true},
+        {"long", true, false, longName, "  " + std::string(100, 'x') + " 服务器", false},
+        {"online", false, true, "Room", "  Room 服务器", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        test::DeviceFixture fx;
+        test::makeHud(fx.device());  // the types and assets
+        auto& client = fx.device().subsystem<plat::net::Client>();
+        if (c.offline) {
+            client.setOfflineMode(true);
+            ASSERT_TRUE(client.createRoom(c.room, plat::net::RoomOptions{}));
+        }
+        SaveData::current->serverData->creativeMode = c.creativeWorld;
+        PlayerCanvas* hud = test::makeHud(fx.device());
+        ASSERT_NE(hud, nullptr);
+        if (!c.offline) {
+            // Online (in no room here) the creative option waits for the room's flag, so the
+            // world's own is not enough.
+            fx.step();
+            EXPECT_EQ(hud->serverNameText->text, "   服务器");
+            EXPECT_FALSE(hud->creativeModeScreens->activeSelf());
+            continue;
+        }
+        fx.step();
+        EXPECT_EQ(hud->serverNameText->text, c.label);
+        EXPECT_EQ(hud->creativeModeScreens->activeSelf(), c.creative);
+    }
 }
 
 }  // namespace
