@@ -136,6 +136,14 @@ std::string GameDriver::watch(const std::string& path) {
     w.path = path;
     w.object = object;
     w.last = watchState(*object);
+    if (w.last.hud) {
+        // The HUD's whole state once; afterwards only what changes.
+        std::string all;
+        for (const auto& [label, text] : *w.last.hud) {
+            if (!text.empty()) all += (all.empty() ? "" : ", ") + label + " " + text;
+        }
+        say(path + ": " + all);
+    }
     watches_.push_back(std::move(w));
     return {};
 }
@@ -235,7 +243,17 @@ void GameDriver::checkWatches() {
                 ", infection " + std::to_string(now.infection));
         }
         if (now.alive != was.alive && now.alive) say(who + (*now.alive ? ": alive" : ": died"));
-        if (gameTime_ - w.printedTime >= 1.0 - 1e-6 &&
+        if (now.hud && was.hud && now.hud->size() == was.hud->size()) {
+            // One line for what changed this frame; a piece that went away is not named.
+            std::string changed;
+            for (size_t i = 0; i < now.hud->size(); ++i) {
+                const auto& [label, text] = (*now.hud)[i];
+                if (text == (*was.hud)[i].second || text.empty()) continue;
+                changed += (changed.empty() ? "" : ", ") + label + " " + text;
+            }
+            if (!changed.empty()) say(who + ": " + changed);
+        }
+        if (!now.hud && gameTime_ - w.printedTime >= 1.0 - 1e-6 &&
             glm::distance(now.position, w.printedAt) >= 0.5f) {
             char at[96];
             std::snprintf(at, sizeof at, " at (%.1f, %.1f, %.1f)", now.position.x, now.position.y,

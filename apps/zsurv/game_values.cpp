@@ -5,6 +5,8 @@
 #include "game/player/FirstPersonController.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PoseManager.h"
+#include "game/ui/PlayerCanvas.h"
+#include "game/ui/PlayerNotifications.h"
 
 namespace zsurv {
 
@@ -37,6 +39,55 @@ ValueRead word(std::string w) {
 }
 ValueRead missing(plat::GameObject& o, const char* what) {
     return {o.name() + " has no " + what, {}};
+}
+
+std::string shownText(const plat::Ref<plat::ui::Text>& text) {
+    return text && text->isActiveAndEnabled() ? text->text : std::string();
+}
+
+bool shown(const plat::Ref<plat::GameObject>& object) {
+    return object && object->activeInHierarchy();
+}
+
+// The names of what is shown, joined, or "none".
+std::string listed(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& n : names)
+        out += (out.empty() ? "" : ", ") + n;
+    return out.empty() ? "none" : out;
+}
+
+HudState hudState(const PlayerCanvas& hud) {
+    HudState s;
+    s.emplace_back("health", shownText(hud.healthPercentage));
+    s.emplace_back("hunger", shownText(hud.hungerPercentage));
+    s.emplace_back("thirst", shownText(hud.thirstPercentage));
+    s.emplace_back("infection", shownText(hud.infectionPercentage));
+    s.emplace_back("armor", shownText(hud.armorPercentage));
+    s.emplace_back("oxygen", shownText(hud.oxygenPercentage));
+    std::vector<std::string> effects;
+    for (const PlayerCanvas::effect& e : hud.allEffects) {
+        if (shown(e.panel)) effects.push_back(e.title);
+    }
+    s.emplace_back("effects", listed(effects));
+    std::string note;
+    if (PlayerNotifications* notes = PlayerNotifications::instance.get().get()) {
+        if (notes->notificationAnim && notes->notificationAnim->currentState() == "Show")
+            note = "\"" + shownText(notes->notificationText) + "\"";
+    }
+    s.emplace_back("notification", note);
+    std::vector<std::string> screens;
+    if (shown(hud.startScreen)) screens.push_back("start screen");
+    if (shown(hud.reviveScreen)) screens.push_back("revive screen");
+    if (shown(hud.deathCam)) screens.push_back("death camera");
+    s.emplace_back("screens", listed(screens));
+    s.emplace_back("prompt", shownText(hud.interactableText));
+    s.emplace_back("rounds", shown(hud.gunsHUD) ? shownText(hud.ammoText) : std::string());
+    MinimapScript* map = hud.minimap.get();
+    s.emplace_back("minimap", map && map->active ? "shown" : "hidden");
+    UnderwaterEffect* water = hud.underwater.get();
+    s.emplace_back("view", water && shown(water->screenOverlay) ? "under water" : "above water");
+    return s;
 }
 
 }  // namespace
@@ -104,6 +155,7 @@ std::string writeGameValue(plat::GameObject& o, const std::string& name, const S
 WatchedState watchState(plat::GameObject& o) {
     WatchedState s;
     s.position = o.transform().position();
+    if (auto* hud = o.getComponent<PlayerCanvas>()) s.hud = hudState(*hud);
     if (auto* movement = o.getComponentInChildren<FirstPersonController>()) {
         s.swimming = FirstPersonController::swimming.get();
         s.grounded = movement->Grounded;

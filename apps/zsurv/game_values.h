@@ -1,10 +1,12 @@
 #pragma once
-// The game values a script reads, writes and watches on an object: its position, and on a
-// player body its vitals, walking state, swimming, grounding and pose. The runner's only
-// knowledge of game types lives here.
+// The game values a script reads, writes and watches on an object: its position, on a
+// player body its vitals, walking state, swimming, grounding and pose, and on the HUD what
+// it shows. The runner's only knowledge of game types lives here.
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <glm/vec3.hpp>
 
@@ -19,8 +21,15 @@ ValueRead readGameValue(plat::GameObject& object, const std::string& name);
 std::string writeGameValue(plat::GameObject& object, const std::string& name,
                            const ScriptValue& value);
 
+// What the HUD shows, as labelled texts in the order they are printed: the bars' numbers,
+// the oxygen bar, the status effects shown, the notification while it shows, the start,
+// revive and death screens, the interaction prompt, the gun HUD's rounds, the minimap and
+// the underwater view. An empty text is a piece not shown.
+using HudState = std::vector<std::pair<std::string, std::string>>;
+
 // What a watch compares from frame to frame.
 struct WatchedState {
+    std::optional<HudState> hud;  // the object is the HUD
     glm::vec3 position{0.0f};
     std::optional<std::string> walking, pose;
     std::optional<bool> swimming, grounded, alive;

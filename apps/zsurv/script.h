@@ -17,7 +17,8 @@
 //   frametime SECONDS              the length of every later frame (0 < SECONDS <= 1)
 //   watch PATH                     prints a line when the object's walking state, swimming,
 //                                  grounding, pose or vitals change, and its position at most
-//                                  once a game second when it moved half a unit or more
+//                                  once a game second when it moved half a unit or more; on
+//                                  the HUD, what it shows, then what of it changes
 //   set PATH NAME VALUE            writes a value of the object (health, hunger, thirst,
 //                                  infection, armor) through the game's own setter
 //   call PATH COMPONENT OPERATION [ARG]

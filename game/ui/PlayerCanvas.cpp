@@ -281,10 +281,13 @@ void PlayerCanvas::hideStartScreen() {
     setShown(deathCam, false);
 }
 
-void PlayerCanvas::SetUnderwaterEffect(bool /*on*/) {
-    // The water's screen effect switches here (fog and overlay, taken from this object when
-    // not authored; a failure logged as "Couldn't set underwater effect"), once the water's
-    // effects are in the game.
+void PlayerCanvas::SetUnderwaterEffect(bool on) {
+    if (!underwater) underwater = getComponent<UnderwaterEffect>();
+    if (!underwater) {
+        plat::logError("Couldn't set underwater effect");
+        return;
+    }
+    underwater->SetEffect(on);
 }
 
 void PlayerCanvas::SetCreativeMode() {
@@ -409,6 +412,7 @@ PLAT_COMPONENT(PlayerCanvas) {
         .field("effectDetail_pref", &P::effectDetail_pref)
         .field("allEffects", &P::allEffects)
         .field("minimap", &P::minimap)
+        .field("underwater", &P::underwater)
         .field("creativeModeScreens", &P::creativeModeScreens)
         .operation("hideStartScreen", &P::hideStartScreen)
         .operation("Aim", &P::Aim)

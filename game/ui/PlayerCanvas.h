@@ -21,6 +21,7 @@
 
 #include "game/player/EffectType.h"
 #include "game/ui/MinimapScript.h"
+#include "game/world/UnderwaterEffect.h"
 #include "platform/core/color.h"
 #include "platform/core/component.h"
 #include "platform/core/device.h"
@@ -81,7 +82,8 @@ class PlayerCanvas : public plat::Component {
     plat::Ref<plat::GameObject> effectsDetailedParent;
     std::string effectDetail_pref;  // prefab of a detailed panel, carrying an EffectBox
     std::vector<effect> allEffects;
-    plat::Ref<MinimapScript> minimap;  // found in the scene when not authored
+    plat::Ref<MinimapScript> minimap;        // found in the scene when not authored
+    plat::Ref<UnderwaterEffect> underwater;  // taken from this object when not authored
     plat::Ref<plat::GameObject> creativeModeScreens;
 
     // Raised whenever the gun HUD is switched.

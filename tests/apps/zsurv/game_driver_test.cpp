@@ -192,6 +192,40 @@ TEST_F(MapDriver, RefusalsSayWhy) {
     EXPECT_EQ(driver.watch("Nobody"), "no active object at Nobody");
 }
 
+// A HUD watch names what the HUD shows once, then each change in one line per frame; a
+// piece that goes away (the notice fading) is not named.
+TEST_F(MapDriver, AHudWatchPrintsWhatTheHudShowsAndThenWhatChanges) {
+    const float at[] = {0.0f, 28.8f, 372.0f};
+    ASSERT_EQ(driver.spawn("Player", at), "");
+    for (const char* vital : {"health", "hunger", "infection"})
+        ASSERT_EQ(driver.set("Player", vital, zsurv::ScriptValue::of(100.0)), "");
+    ASSERT_EQ(driver.set("Player", "thirst", zsurv::ScriptValue::of(40.0)), "");
+    ASSERT_EQ(driver.watch("HUD"), "");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("] HUD: health 100, hunger 100, thirst 40, infection 100, armor 0, "
+                              "effects none, screens start screen, minimap hidden, view above "
+                              "water"),
+              std::string::npos)
+        << reports[0];
+    EXPECT_EQ(driver.call("HUD", "PlayerCanvas", "hideStartScreen", {}), "");
+    ASSERT_EQ(driver.set("Player", "thirst", zsurv::ScriptValue::of(0.0)), "");
+    driver.stepFrame();
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_NE(reports[1].find("] HUD: thirst 0, effects Dehydrated, notification \"You are "
+                              "dehydrated!\", screens none"),
+              std::string::npos)
+        << reports[1];
+    // The notice fades without a line; the next one is the survival tick's.
+    for (int i = 0; i < 120 && reports.size() < 3; ++i)
+        driver.stepFrame();
+    ASSERT_EQ(reports.size(), 3u);
+    EXPECT_EQ(reports[2].substr(reports[2].find("] ")), "] HUD: hunger 99");
+    for (int i = 0; i < 60 * 5; ++i)
+        driver.stepFrame();
+    for (size_t i = 2; i < reports.size(); ++i)
+        EXPECT_EQ(reports[i].find("notification"), std::string::npos) << reports[i];
+}
+
 // The main job's demo, as `./dev run` plays it.
 TEST_F(MapDriver, TheMapDemoPasses) {
     std::ifstream in(plat::defaultAssetsRoot() / "scripts" / "demo.txt");
@@ -201,8 +235,10 @@ TEST_F(MapDriver, TheMapDemoPasses) {
     ASSERT_TRUE(script.ok()) << script.error;
     auto r = zsurv::runScript(script, driver, nullptr);
     EXPECT_TRUE(r.ok) << r.reason;
-    for (const char* seen : {"Player: running", "Player: crouching", "Player: swimming",
-                             "Player: out of the water", "Player: died"}) {
+    for (const char* seen :
+         {"Player: running", "Player: crouching", "Player: swimming", "Player: out of the water",
+          "Player: died", "HUD: screens none", "notification \"You are dehydrated!\"",
+          "effects none, screens revive screen, death camera"}) {
         EXPECT_TRUE(reported(seen)) << seen;
     }
     EXPECT_EQ(fx.device().log().count(plat::LogKind::Exception), 0u);

@@ -25,6 +25,7 @@
 #include "game/ui/PlayerCanvas.h"
 #include "game/ui/PlayerNotifications.h"
 #include "game/world/SwimSoundsController.h"
+#include "game/world/UnderwaterEffect.h"
 #include "game/world/UnderwaterParticles.h"
 #include "game/world/WaterRipples.h"
 #include "platform/core/asset_catalogue.h"
@@ -78,6 +79,7 @@ inline void registerPlayerBodyTypes(plat::Registry& r) {
     PLAT_REGISTER(r, PlayerCanvas);
     PLAT_REGISTER(r, EffectBox);
     PLAT_REGISTER(r, PlayerNotifications);
+    PLAT_REGISTER(r, UnderwaterEffect);  // on the HUD
     PLAT_REGISTER(r, PlayerInstancesManager);
     PLAT_REGISTER(r, SpawnPoints);
     PLAT_REGISTER(r, AnimationManager);

@@ -15,7 +15,9 @@
 #include "game/save/SaveData.h"
 #include "game/ui/GameSettings.h"
 #include "platform/core/transform.h"
+#include "platform/media/render_settings.h"
 #include "platform/net/client.h"
+#include "platform/ui/input.h"
 #include "tests/game/ui/hud_test_support.h"
 #include "tests/support/harness.h"
 
@@ -87,6 +89,7 @@ TEST_F(PlayerCanvasTest, SetEffectSwitchesOnlyTheFirstRecordOfItsKind) {
     std::erase_if(hud->allEffects, [](auto& e) { return e.type == EffectType::virus; });
     hud->SetEffect(EffectType::thirst, true);
     hud->SetEffect(EffectType::virus, true);
+    hud->SetEffect(static_cast<EffectType>(42), true);
     EXPECT_TRUE(record(EffectType::thirst)->panel->activeSelf());
     EXPECT_FALSE(hud->allEffects.back().panel->activeSelf());
     for (auto& e : hud->allEffects) {
@@ -355,6 +358,53 @@ TEST_F(PlayerCanvasTest, DeathShowsTheCameraAndTheScreenOfTheModeAndSpawningHide
     EXPECT_TRUE(hud->reviveScreen->activeSelf());
 }
 
+TEST_F(PlayerCanvasTest, TheHeadUnderWaterSwitchesTheFogAndTheOverlay) {
+    ASSERT_NE(hud, nullptr);
+    auto& render = plat::media::RenderSettings::current();
+    UnderwaterEffect* effect = hud->underwater.get();
+    ASSERT_NE(effect, nullptr);  // the one on the HUD's own object
+    EXPECT_EQ(&effect->gameObject(), &hud->gameObject());
+    hud->SetUnderwaterEffect(true);
+    EXPECT_TRUE(render.fog);
+    EXPECT_TRUE(effect->screenOverlay->activeSelf());
+    hud->SetUnderwaterEffect(false);
+    EXPECT_FALSE(render.fog);
+    EXPECT_FALSE(effect->screenOverlay->activeSelf());
+
+    // Without an effect anywhere: an error, and play goes on.
+    hud->underwater = nullptr;
+    fx.engine().destroyImmediate(effect);
+    hud->SetUnderwaterEffect(true);
+    EXPECT_TRUE(fx.device().log().contains("Couldn't set underwater effect"));
+    EXPECT_FALSE(render.fog);
+}
+
+TEST_F(PlayerCanvasTest, ThePointerQueriesFindTheFirstInterfaceObjectUnderThePointer) {
+    ASSERT_NE(hud, nullptr);
+    fx.step();
+    plat::GameObject* button = fx.engine().find("HUD/StartScreen/SpawnButton");
+    ASSERT_NE(button, nullptr);
+    auto& input = plat::ui::Input::of(fx.device());
+    input.mouseMove(button->getComponent<plat::ui::RectTransform>()->screenRect().center());
+    fx.step();
+    auto hits = PlayerCanvas::GetEventSystemRaycastResults();
+    ASSERT_GE(hits.size(), 2u);
+    EXPECT_EQ(hits[0].gameObject.get(), button);
+    plat::GameObject* over = nullptr;
+    EXPECT_TRUE(PlayerCanvas::IsPointerOverUIElement(hits, over));
+    EXPECT_EQ(over, button);
+
+    // Only objects on the "UI" layer count: the next one under it is taken.
+    button->setLayer(0);
+    EXPECT_TRUE(PlayerCanvas::IsPointerOverUIElement(hits, over));
+    EXPECT_EQ(over, hits[1].gameObject.get());
+    for (auto& hit : hits)
+        hit.gameObject->setLayer(0);
+    EXPECT_FALSE(PlayerCanvas::IsPointerOverUIElement(hits, over));
+    EXPECT_EQ(over, nullptr);
+    EXPECT_FALSE(PlayerCanvas::IsPointerOverUIElement({}, over));
+}
+
 TEST_F(PlayerCanvasTest, ABrokenHudLogsWhatIsMissingAndTheRestStillWorks) {
     plat::GameObject* object = fx.engine().createObject("BareHud");
     auto* bare = object->addComponent<PlayerCanvas>();
@@ -397,6 +447,8 @@ TEST(PlayerCanvasLifecycle, CreationAndStartPutEveryPieceInItsFirstState) {
     hud->fpsCounter->setActive(false);
     hud->serverNameText->text = "old";
     hud->mapNameText->text = "old";
+    hud->getComponent<UnderwaterEffect>()->screenOverlay->setActive(true);
+    plat::media::RenderSettings::current().fog = true;
     PlayerCanvas::uiModeActive = true;
     std::vector<bool> gunUi;
     hud->OnGunUi.subscribe([&](bool on) { gunUi.push_back(on); });
@@ -409,6 +461,8 @@ TEST(PlayerCanvasLifecycle, CreationAndStartPutEveryPieceInItsFirstState) {
     EXPECT_FALSE(hud->gunsHUD->activeSelf());
     EXPECT_EQ(gunUi, std::vector<bool>{false});
     EXPECT_TRUE(hud->startScreen->activeSelf());
+    EXPECT_FALSE(plat::media::RenderSettings::current().fog);
+    EXPECT_FALSE(hud->underwater->screenOverlay->activeSelf());
     EXPECT_EQ(hud->crosshairTargetSize, hud->regularSize);
     EXPECT_EQ(hud->bloodOverlay->color, (plat::Color{0.3f, 0.1f, 0.1f, 0.0f}));
     EXPECT_EQ(hud->bloodColor, hud->bloodOverlay->color);

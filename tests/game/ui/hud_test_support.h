@@ -8,6 +8,7 @@
 #include "game/ui/MinimapScript.h"
 #include "game/ui/PlayerCanvas.h"
 #include "game/ui/PlayerNotifications.h"
+#include "game/world/UnderwaterEffect.h"
 #include "platform/core/asset_catalogue.h"
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
@@ -25,6 +26,7 @@ inline void registerHudTypes(plat::Registry& r) {
     PLAT_REGISTER(r, PlayerCanvas);
     PLAT_REGISTER(r, EffectBox);
     PLAT_REGISTER(r, PlayerNotifications);
+    PLAT_REGISTER(r, UnderwaterEffect);
 }
 
 namespace test {
