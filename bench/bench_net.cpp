@@ -97,7 +97,6 @@ struct RelayRig {
     RelayRig() {
         RelayOptions options;
         options.bindAddress = "127.0.0.1";
-        options.maxQueuedPackets = 1 << 16;
         server = std::make_unique<RelayServer>(options);
         std::string error;
         if (!server->start(error)) return;

@@ -31,6 +31,16 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 4000));
     app.add_option("--timeout-ms", options.timeoutMs, "drop clients silent for this long")
         ->check(CLI::Range(200, 600000));
+    app.add_option("--handshake-ms", options.handshakeMs,
+                   "drop connections that send no greeting for this long")
+        ->check(CLI::Range(100, 600000));
+    app.add_option("--max-per-address", options.maxPerAddress,
+                   "most connections from one IP address at once")
+        ->check(CLI::Range(1, 4000));
+    app.add_option("--max-memory", options.maxMemoryMb,
+                   "memory budget in MB for buffered calls and queued messages; past it, "
+                   "senders are refused (0: none)")
+        ->check(CLI::Range(0, 1 << 20));
     bool quiet = false;
     app.add_flag("--quiet", quiet, "print only the start line and errors");
     CLI11_PARSE(app, argc, argv);

@@ -46,8 +46,28 @@ void Client::queue(std::function<void()> callback) {
     pending_.push_back(std::move(callback));
 }
 
-void Client::send(const UpMessage& message) {
-    if (link_ && !offline_) link_->send(message);
+bool Client::send(const UpMessage& message) {
+    return link_ && !offline_ && link_->send(message);
+}
+
+// Calls and sync keep to the service's send budget here, so that what the service would
+// refuse is refused at the send, where the game sees it. The rest (joining, leaving,
+// properties) is rare and always goes; the service's budget has room for it.
+bool Client::sendBudgeted(const UpMessage& message) {
+    if (!link_ || offline_) return false;
+    Bytes bytes = encode(message);
+    bool reliable = !isUnreliable(message);
+    if (!budget_.take(bytes.size(), link_->now())) {
+        if (reliable) {
+            logError("sending too fast: a message past " +
+                     std::to_string(static_cast<long long>(limits::kMessagesPerSecond)) +
+                     " a second, or past " +
+                     std::to_string(static_cast<long long>(limits::kBytesPerSecond / 1024)) +
+                     " kB a second, is not sent");
+        }
+        return false;
+    }
+    return link_->sendBytes(std::move(bytes), reliable);
 }
 
 // ---- connection ----
@@ -68,6 +88,7 @@ bool Client::connect() {
     ++session_;
     std::string error = "no multiplayer service is configured";
     if (connector_) link_ = connector_->open(region_, error);
+    budget_ = freshBudget();
     if (!link_) {
         logWarning("cannot connect to the multiplayer service: " + error);
         lastMessage_ = error;
@@ -322,12 +343,19 @@ void Client::clearRoom() {
 
 // ---- players ----
 
-void Client::setNickname(const std::string& nickname) {
+bool Client::setNickname(const std::string& nickname) {
     DeviceScope scope(device_);
+    // The others know this player by the nickname it joined with, and its calls carry it.
+    if (!offline_ && (state_ == ClientState::JoiningRoom || state_ == ClientState::InRoom ||
+                      state_ == ClientState::LeavingRoom)) {
+        logError("the nickname cannot change inside a room");
+        return false;
+    }
     nickname_ = nickname;
     if (room_ && localActor_) players_[localActor_] = nickname;
     // While connecting it follows the handshake, which carried the old name.
     if (state_ != ClientState::Disconnected) send(up::SetNickname{nickname});
+    return true;
 }
 
 int Client::masterActor() const {
@@ -441,7 +469,16 @@ void Client::handle(DownMessage& message) {
                 inLobby_ = false;
                 onLeftLobby();
             } else if constexpr (std::is_same_v<M, down::RoomList>) {
-                if (inLobby_) onRoomListUpdate(m.rooms);
+                // A long list comes in pages; the game sees it whole.
+                for (auto& r : m.rooms)
+                    roomPages_.push_back(std::move(r));
+                if (!m.last) return;
+                std::vector<RoomInfo> rooms;
+                rooms.swap(roomPages_);
+                if (inLobby_) onRoomListUpdate(rooms);
+            } else if constexpr (std::is_same_v<M, down::Refused>) {
+                logWarning("the multiplayer service refused a request: " + m.message);
+                onRequestRefused(m.code, m.message);
             } else if constexpr (std::is_same_v<M, down::RoomCreated>) {
                 // Raised with the room in place, once its join arrives (next message).
                 createdPending_ = true;
@@ -737,7 +774,15 @@ bool Client::rpc(NetworkView& view, const std::string& method, RpcTarget target,
                    (target == RpcTarget::Host && master);
     // Sent before the local run, so the others get the arguments as they were at the send.
     if (!offline_ && !(target == RpcTarget::Host && master)) {
-        send(up::Rpc{id, method, target, args});
+        // What the receivers get carries the sender's stamp: that form must fit.
+        size_t delivered =
+            encode(DownMessage(down::Rpc{id, method, args, localActor_, nickname_, master})).size();
+        if (delivered > limits::kMessageBytes) {
+            logError("remote call '" + method + "' of " + std::to_string(delivered) +
+                     " bytes is over the message limit: not sent");
+            return false;
+        }
+        if (!sendBudgeted(up::Rpc{id, method, target, args})) return false;
     }
     if (runHere) {
         int actor = offline_ && !room_ ? 1 : localActor_;
@@ -802,7 +847,7 @@ void Client::dispatch(NetworkView& view, const std::string& method, const ValueA
 void Client::sendSync(NetworkView& view, up::Sync pose) {
     if (offline_ || !inRoom() || !view.viewId()) return;
     pose.viewId = view.viewId();
-    send(pose);
+    sendBudgeted(pose);
 }
 
 }  // namespace plat::net

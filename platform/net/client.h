@@ -19,6 +19,7 @@
 #include "platform/core/device.h"
 #include "platform/core/event.h"
 #include "platform/core/game_object.h"
+#include "platform/net/budget.h"
 #include "platform/net/link.h"
 #include "platform/net/types.h"
 
@@ -105,7 +106,8 @@ class Client final : public FrameSystem {
     bool holdingRoomTraffic() const { return holding_; }
 
     // ---- players ----
-    void setNickname(const std::string& nickname);
+    // Refused (false) inside a room: the player keeps the nickname it joined with.
+    bool setNickname(const std::string& nickname);
     const std::string& nickname() const { return nickname_; }
     int localActor() const { return inRoom() ? localActor_ : 0; }
     std::optional<Player> localPlayer() const;
@@ -127,6 +129,8 @@ class Client final : public FrameSystem {
     NetworkView* findView(ViewId id);
     // A remote call by method name. All (and Host on the host) run here at once, inside the
     // call; sends are checked against the handlers this device knows for the view's object.
+    // False, with nothing run or sent, when it cannot go: no room, no matching handler, over
+    // the message limit with its sender's stamp, or past the connection's send budget.
     bool rpc(NetworkView& view, const std::string& method, RpcTarget target, ValueArray args);
     // Object sync from TransformSync (unreliable unless the pose is flagged reliable).
     void sendSync(NetworkView& view, up::Sync pose);
@@ -146,6 +150,9 @@ class Client final : public FrameSystem {
     Event<const Player&> onPlayerLeftRoom;
     Event<const Player&> onMasterClientSwitched;
     Event<const Properties&> onRoomPropertiesUpdate;
+    // The service refused something this client sent after it left (a budget spent on the
+    // server's side, a full call buffer, a change not allowed).
+    Event<Refusal, const std::string&> onRequestRefused;
 
     void deliverNetwork() override;
     void flushNetwork() override;
@@ -160,7 +167,12 @@ class Client final : public FrameSystem {
     void sceneLoaded();
     void releaseHeld();
     void queue(std::function<void()> callback);
-    void send(const UpMessage& message);
+    bool send(const UpMessage& message);
+    bool sendBudgeted(const UpMessage& message);
+    static SendBudget freshBudget() {
+        return SendBudget(limits::kMessagesPerSecond, limits::kMessageBurst,
+                          limits::kBytesPerSecond, limits::kByteBurst);
+    }
     void enterRoom(Room room, int actor, int master, const std::vector<Player>& players);
     void clearRoom();
     void connectionLost(DisconnectCause cause);
@@ -196,6 +208,8 @@ class Client final : public FrameSystem {
     bool releaseDue_ = false;  // the map has loaded: release what was held after its starts
     bool createdPending_ = false;
     std::vector<DownMessage> held_;
+    std::vector<RoomInfo> roomPages_;
+    SendBudget budget_ = freshBudget();
     std::string nickname_;
     std::optional<Room> room_;
     int localActor_ = 0;

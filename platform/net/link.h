@@ -7,14 +7,19 @@
 #include <vector>
 
 #include "platform/net/protocol.h"
+#include "platform/net/wire.h"
 
 namespace plat::net {
 
 class Link {
   public:
     virtual ~Link() = default;
-    // Queues a message; flush hands the queue to the transport.
-    virtual void send(const UpMessage& message) = 0;
+    // Queues an encoded message; flush hands the queue to the transport. False when it
+    // cannot go (the link is closed, or the message is over the size limit).
+    virtual bool sendBytes(Bytes bytes, bool reliable) = 0;
+    bool send(const UpMessage& message) {
+        return sendBytes(encode(message), !isUnreliable(message));
+    }
     virtual void flush() = 0;
     // Appends the messages that arrived since the last poll (malformed ones are logged and
     // dropped here).
@@ -24,6 +29,8 @@ class Link {
     virtual DisconnectCause closeCause() const = 0;
     // Round trip to the service, in milliseconds.
     virtual int pingMs() const = 0;
+    // Seconds on the clock the service's send budgets run by.
+    virtual double now() const = 0;
 };
 
 class Connector {

@@ -1,6 +1,7 @@
 #include "platform/net/local_service.h"
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
 #include <map>
 
@@ -9,21 +10,32 @@
 namespace plat::net {
 
 struct LocalLink::Channel {
-    std::deque<Bytes> inbox;
+    std::deque<Packet> inbox;
+    size_t queuedMessages = 0, queuedBytes = 0;  // replays apart (the room holds those)
     bool closed = false;
     DisconnectCause cause = DisconnectCause::None;
     int ping = 0;
 };
 
 struct LocalService::Impl final : ServiceOutput {
-    explicit Impl(std::vector<std::string> regions)
-        : service(*this, std::move(regions),
-                  [this](const std::string& line) { log.push_back(line); }) {}
+    Impl(std::vector<std::string> regions, ServiceLimits limits)
+        : service(
+              *this, std::move(regions), [this](const std::string& line) { log.push_back(line); },
+              limits),
+          start(std::chrono::steady_clock::now()) {}
 
-    void send(ConnectionId id, const DownMessage& message) override {
+    double now() const override {
+        if (manual) return time;
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    size_t queuedBytes() const override { return queued; }
+
+    void send(ConnectionId id, const Packet& packet) override {
         auto it = channels.find(id);
         if (it == channels.end()) return;
-        if (it->second->inbox.size() >= limits::kQueuedMessages) {
+        LocalLink::Channel& ch = *it->second;
+        if (!packet.replay && (ch.queuedMessages >= service.limits().queuedMessages ||
+                               ch.queuedBytes + packet.size() > service.limits().queuedBytes)) {
             // A client that takes nothing for this long is gone; it must not grow without
             // end. Dropped once the service is done with the message at hand.
             if (std::find(overflowed.begin(), overflowed.end(), id) == overflowed.end()) {
@@ -31,7 +43,23 @@ struct LocalService::Impl final : ServiceOutput {
             }
             return;
         }
-        it->second->inbox.push_back(encode(message));
+        if (!packet.replay) {
+            ++ch.queuedMessages;
+            ch.queuedBytes += packet.size();
+            queued += packet.size();
+        }
+        ch.inbox.push_back(packet);
+    }
+    // A closed channel's queue no longer counts (what is in it is the client's to read).
+    void forget(LocalLink::Channel& ch) {
+        queued -= ch.queuedBytes;
+        ch.queuedMessages = ch.queuedBytes = 0;
+    }
+    void taken(LocalLink::Channel& ch, const Packet& packet) {
+        if (packet.replay) return;
+        --ch.queuedMessages;
+        ch.queuedBytes -= packet.size();
+        queued -= packet.size();
     }
     void settle() {
         while (!overflowed.empty()) {
@@ -42,9 +70,15 @@ struct LocalService::Impl final : ServiceOutput {
                 if (it == channels.end()) continue;
                 log.push_back("connection " + std::to_string(id) +
                               " stopped taking messages: closed");
-                it->second->closed = true;
-                it->second->cause = DisconnectCause::Timeout;
-                it->second->inbox.clear();
+                LocalLink::Channel& ch = *it->second;
+                forget(ch);
+                ch.inbox.clear();
+                // The reason goes first, should the client look again.
+                ch.inbox.push_back(packetOf(
+                    down::Disconnected{DisconnectCause::Timeout,
+                                       "Disconnected: this client stopped taking messages"}));
+                ch.closed = true;
+                ch.cause = DisconnectCause::Timeout;
                 channels.erase(it);
                 service.disconnected(id);
             }
@@ -54,16 +88,18 @@ struct LocalService::Impl final : ServiceOutput {
     void close(ConnectionId id) override {
         auto it = channels.find(id);
         if (it == channels.end()) return;
+        forget(*it->second);
         it->second->closed = true;
         channels.erase(it);
     }
-    void deliver(ConnectionId id, const Bytes& bytes) {
+    void deliver(ConnectionId id, const Bytes& bytes, bool reliable) {
         if (!channels.count(id)) return;
+        if (!service.admit(id, bytes.size(), reliable)) return;
         std::string error;
         auto message = decodeUp(bytes, &error);
         if (!message) {
-            log.push_back("malformed message from connection " + std::to_string(id) +
-                          " dropped: " + error);
+            service.logFor(id, "malformed message from connection " + std::to_string(id) +
+                                   " dropped: " + error);
             return;
         }
         service.received(id, std::move(*message));
@@ -74,10 +110,14 @@ struct LocalService::Impl final : ServiceOutput {
     std::map<ConnectionId, std::shared_ptr<LocalLink::Channel>> channels;
     std::vector<ConnectionId> overflowed;
     ConnectionId nextId = 1;
+    size_t queued = 0;
+    std::chrono::steady_clock::time_point start;
+    bool manual = false;
+    double time = 0;
 };
 
-LocalService::LocalService(std::vector<std::string> regions)
-    : impl_(std::make_shared<Impl>(std::move(regions))) {}
+LocalService::LocalService(std::vector<std::string> regions, ServiceLimits limits)
+    : impl_(std::make_shared<Impl>(std::move(regions), limits)) {}
 
 LocalService::~LocalService() {
     // Links outlive the service only as closed links.
@@ -98,6 +138,21 @@ std::unique_ptr<Link> LocalService::open(const std::string&, std::string&) {
 Service& LocalService::service() {
     return impl_->service;
 }
+void LocalService::advance(double seconds) {
+    if (!impl_->manual) {
+        impl_->time = impl_->now();
+        impl_->manual = true;
+    }
+    impl_->time += seconds;
+    impl_->settle();
+}
+double LocalService::now() const {
+    return impl_->now();
+}
+size_t LocalService::queuedMessages(ConnectionId id) const {
+    auto it = impl_->channels.find(id);
+    return it == impl_->channels.end() ? 0 : it->second->inbox.size();
+}
 const std::vector<std::string>& LocalService::log() const {
     return impl_->log;
 }
@@ -116,21 +171,26 @@ LocalLink::~LocalLink() {
     drop();
 }
 
-void LocalLink::send(const UpMessage& message) {
-    if (channel_->closed || (lose_ && lose_(message))) return;
-    Bytes bytes = encode(message);
+bool LocalLink::sendBytes(Bytes bytes, bool reliable) {
+    if (channel_->closed) return false;
+    if (lose_) {
+        // Lost on the way: the sender cannot tell.
+        auto message = decodeUp(bytes);
+        if (message && lose_(*message)) return true;
+    }
     if (bytes.size() > limits::kMessageBytes) {
         logError("a message of " + std::to_string(bytes.size()) + " bytes is too large to send");
-        return;
+        return false;
     }
-    outgoing_.push_back(std::move(bytes));
+    outgoing_.emplace_back(std::move(bytes), reliable);
+    return true;
 }
 
 void LocalLink::injectUp(Bytes bytes) {
-    outgoing_.push_back(std::move(bytes));
+    outgoing_.emplace_back(std::move(bytes), true);
 }
 void LocalLink::injectDown(Bytes bytes) {
-    channel_->inbox.push_back(std::move(bytes));
+    channel_->inbox.push_back(Packet{std::make_shared<const Bytes>(std::move(bytes)), true, true});
 }
 
 void LocalLink::flush() {
@@ -139,19 +199,21 @@ void LocalLink::flush() {
         outgoing_.clear();
         return;
     }
-    std::vector<Bytes> batch;
+    std::vector<std::pair<Bytes, bool>> batch;
     batch.swap(outgoing_);
-    for (const Bytes& bytes : batch)
-        service->deliver(id_, bytes);
+    for (const auto& [bytes, reliable] : batch)
+        service->deliver(id_, bytes, reliable);
     service->settle();
 }
 
 void LocalLink::poll(std::vector<DownMessage>& out) {
+    auto service = service_.lock();
     while (!channel_->inbox.empty()) {
-        Bytes bytes = std::move(channel_->inbox.front());
+        Packet packet = std::move(channel_->inbox.front());
         channel_->inbox.pop_front();
+        if (service && !channel_->closed) service->taken(*channel_, packet);
         std::string error;
-        auto message = decodeDown(bytes, &error);
+        auto message = decodeDown(*packet.bytes, &error);
         if (message) {
             out.push_back(std::move(*message));
         } else {
@@ -174,6 +236,10 @@ DisconnectCause LocalLink::closeCause() const {
 int LocalLink::pingMs() const {
     return channel_->ping;
 }
+double LocalLink::now() const {
+    auto service = service_.lock();
+    return service ? service->now() : 0.0;
+}
 void LocalLink::setPing(int ms) {
     channel_->ping = ms;
 }
@@ -183,6 +249,7 @@ void LocalLink::drop() {
     channel_->closed = true;
     if (channel_->cause == DisconnectCause::None) channel_->cause = DisconnectCause::Timeout;
     if (auto service = service_.lock()) {
+        service->forget(*channel_);
         service->channels.erase(id_);
         service->service.disconnected(id_);
         service->settle();

@@ -20,7 +20,7 @@ namespace plat::net {
 class LocalService final : public Connector {
   public:
     // `regions`: the region codes served; empty serves any.
-    explicit LocalService(std::vector<std::string> regions = {});
+    explicit LocalService(std::vector<std::string> regions = {}, ServiceLimits limits = {});
     ~LocalService() override;
     LocalService(const LocalService&) = delete;
     LocalService& operator=(const LocalService&) = delete;
@@ -28,6 +28,12 @@ class LocalService final : public Connector {
     std::unique_ptr<Link> open(const std::string& region, std::string& error) override;
 
     Service& service();
+    // The service's clock runs with the steady clock until a test first advances it; from
+    // then on it moves only when advanced (the harness does so by each frame's time).
+    void advance(double seconds);
+    double now() const;
+    // Messages queued for a connection and not yet taken by its client.
+    size_t queuedMessages(ConnectionId connection) const;
     // What the service logged (refusals, dropped messages).
     const std::vector<std::string>& log() const;
     bool logContains(const std::string& text) const;
@@ -46,12 +52,13 @@ class LocalLink final : public Link {
               std::shared_ptr<Channel> channel);
     ~LocalLink() override;
 
-    void send(const UpMessage& message) override;
+    bool sendBytes(Bytes bytes, bool reliable) override;
     void flush() override;
     void poll(std::vector<DownMessage>& out) override;
     bool closed() const override;
     DisconnectCause closeCause() const override;
     int pingMs() const override;
+    double now() const override;
 
     void setPing(int ms);
     // Raw bytes as if this client (or the service) had sent them.
@@ -66,7 +73,7 @@ class LocalLink final : public Link {
     std::weak_ptr<LocalService::Impl> service_;
     ConnectionId id_;
     std::shared_ptr<Channel> channel_;
-    std::vector<Bytes> outgoing_;
+    std::vector<std::pair<Bytes, bool>> outgoing_;  // with whether it is reliable
     std::function<bool(const UpMessage&)> lose_;
 };
 

@@ -139,7 +139,8 @@ struct LobbyLeft {
 };
 struct RoomList {  // the full list on joining the lobby, then changed rooms only
     std::vector<RoomInfo> rooms;
-    auto fields() { return std::tie(rooms); }
+    bool last = true;  // a list too large for one message comes in pages; this ends it
+    auto fields() { return std::tie(rooms, last); }
 };
 struct RoomCreated {
     auto fields() { return std::tie(); }
@@ -225,6 +226,11 @@ struct Sync {  // as up::Sync
         return std::tie(viewId, position, rotation, params, sequence, flags, triggers);
     }
 };
+struct Refused {  // something this client sent was over a budget or a limit
+    Refusal code = Refusal::TooFast;
+    std::string message;
+    auto fields() { return std::tie(code, message); }
+};
 
 }  // namespace down
 
@@ -233,7 +239,8 @@ using DownMessage =
                  down::RoomList, down::RoomCreated, down::CreateFailed, down::JoinFailed,
                  down::Joined, down::Left, down::PlayerEntered, down::PlayerLeft,
                  down::MasterSwitched, down::NicknameChanged, down::PropertiesChanged,
-                 down::FlagsChanged, down::Spawned, down::Destroyed, down::Rpc, down::Sync>;
+                 down::FlagsChanged, down::Spawned, down::Destroyed, down::Rpc, down::Sync,
+                 down::Refused>;
 
 // Messages held back from a joining client until its map scene has loaded.
 inline bool isRoomTraffic(const DownMessage& m) {

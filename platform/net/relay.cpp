@@ -7,6 +7,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <optional>
 
 #include "platform/core/log.h"
 #include "platform/net/wire.h"
@@ -30,8 +31,9 @@ ENetPacket* packetOf(const Bytes& bytes, bool reliable) {
                               reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
 }
 
-size_t queued(ENetPeer* peer) {
-    return enet_list_size(&peer->outgoingCommands) + enet_list_size(&peer->sentReliableCommands);
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 }  // namespace
@@ -53,14 +55,62 @@ bool parseAddress(const std::string& text, std::string& host, uint16_t& port) {
 
 // ---- server ----
 
+// Messages handed to ENet and not yet released by it (acknowledged, or sent when
+// unreliable): kept apart from the peer, since ENet may release them after the peer is gone.
+struct RelayServer::InFlight {
+    size_t messages = 0;
+    size_t bytes = 0;
+};
+
+struct RelayServer::Peer {
+    ENetPeer* peer = nullptr;
+    uint32_t address = 0;
+    std::deque<Packet> waiting;              // in front of ENet, in order
+    size_t liveMessages = 0, liveBytes = 0;  // of `waiting`, replays apart
+    std::shared_ptr<InFlight> inFlight = std::make_shared<InFlight>();
+};
+
+namespace {
+
+// What an ENet packet made from a shared message holds until ENet releases it: the bytes
+// (ENet reads them in place, one copy for every recipient) and the counters to settle.
+struct Held {
+    std::shared_ptr<const Bytes> bytes;
+    std::shared_ptr<RelayServer::InFlight> peer;
+    std::shared_ptr<RelayServer::InFlight> total;
+};
+
+void released(ENetPacket* packet) {
+    auto* held = static_cast<Held*>(packet->userData);
+    if (!held) return;
+    size_t size = held->bytes->size();
+    --held->peer->messages;
+    held->peer->bytes -= size;
+    --held->total->messages;
+    held->total->bytes -= size;
+    delete held;
+    packet->userData = nullptr;
+}
+
+}  // namespace
+
 RelayServer::RelayServer(RelayOptions options)
     : options_(std::move(options)),
-      service_(*this, options_.regions, [this](const std::string& line) { note(line); }) {}
+      service_(
+          *this, options_.regions, [this](const std::string& line) { note(line); },
+          [&] {
+              ServiceLimits l = options_.limits;
+              l.memoryBytes = options_.maxMemoryMb * 1024 * 1024;
+              l.handshakeSeconds = options_.handshakeMs / 1000.0;
+              return l;
+          }()),
+      inFlight_(std::make_shared<InFlight>()),
+      start_(steadySeconds()) {}
 
 RelayServer::~RelayServer() {
     if (!host_) return;
-    for (auto& [id, peer] : peers_)
-        enet_peer_disconnect_now(peer, 0);
+    for (auto& [id, p] : peers_)
+        enet_peer_disconnect_now(p->peer, 0);
     enet_host_destroy(host_);
 }
 
@@ -68,6 +118,20 @@ void RelayServer::note(const std::string& line) {
     if (log_.size() >= 1000) log_.erase(log_.begin(), log_.begin() + 500);
     log_.push_back(line);
     if (onLog) onLog(line);
+}
+
+double RelayServer::now() const {
+    return steadySeconds() - start_;
+}
+
+size_t RelayServer::queuedBytes() const {
+    return waitingBytes_ + inFlight_->bytes;
+}
+
+size_t RelayServer::queuedMessages(ConnectionId id) const {
+    auto it = peers_.find(id);
+    if (it == peers_.end()) return 0;
+    return it->second->waiting.size() + it->second->inFlight->messages;
 }
 
 bool RelayServer::start(std::string& error) {
@@ -100,31 +164,54 @@ void RelayServer::poll(uint32_t timeoutMs) {
     while (got > 0) {
         switch (event.type) {
             case ENET_EVENT_TYPE_CONNECT: {
+                uint32_t address = event.peer->address.host;
+                if (perAddress_[address] >= options_.maxPerAddress) {
+                    // Refused at the door: the code in the disconnect is the reason.
+                    event.peer->data = nullptr;
+                    enet_peer_disconnect_now(event.peer,
+                                             static_cast<uint32_t>(RelayDrop::TooManyFromAddress));
+                    break;
+                }
+                ++perAddress_[address];
                 ConnectionId id = nextId_++;
                 event.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
                 enet_peer_timeout(event.peer, 0, options_.timeoutMs, options_.timeoutMs);
-                peers_[id] = event.peer;
+                auto peer = std::make_unique<Peer>();
+                peer->peer = event.peer;
+                peer->address = address;
+                peers_[id] = std::move(peer);
                 service_.connected(id);
                 break;
             }
             case ENET_EVENT_TYPE_RECEIVE: {
                 auto id = static_cast<ConnectionId>(reinterpret_cast<uintptr_t>(event.peer->data));
-                std::string error;
-                auto message = decodeUp(
-                    std::span<const uint8_t>(event.packet->data, event.packet->dataLength), &error);
-                enet_packet_destroy(event.packet);
-                if (!peers_.count(id)) break;
-                if (message) {
-                    service_.received(id, std::move(*message));
-                } else {
-                    note("malformed message from connection " + std::to_string(id) +
-                         " dropped: " + error);
+                std::span<const uint8_t> bytes(event.packet->data, event.packet->dataLength);
+                // Charged before it is read, so garbage costs its sender too.
+                if (peers_.count(id) &&
+                    service_.admit(id, bytes.size(), event.channelID == kReliable)) {
+                    std::string error;
+                    auto message = decodeUp(bytes, &error);
+                    if (message) {
+                        service_.received(id, std::move(*message));
+                    } else {
+                        service_.logFor(id, "malformed message from connection " +
+                                                std::to_string(id) + " dropped: " + error);
+                    }
                 }
+                enet_packet_destroy(event.packet);
                 break;
             }
             case ENET_EVENT_TYPE_DISCONNECT: {
                 auto id = static_cast<ConnectionId>(reinterpret_cast<uintptr_t>(event.peer->data));
-                if (peers_.erase(id)) service_.disconnected(id);
+                auto it = peers_.find(id);
+                if (id && it != peers_.end()) {
+                    if (--perAddress_[it->second->address] == 0)
+                        perAddress_.erase(it->second->address);
+                    waitingBytes_ -= it->second->liveBytes;
+                    peers_.erase(it);
+                    service_.disconnected(id);
+                }
+                event.peer->data = nullptr;
                 break;
             }
             case ENET_EVENT_TYPE_NONE:
@@ -136,39 +223,108 @@ void RelayServer::poll(uint32_t timeoutMs) {
         std::vector<ConnectionId> list;
         list.swap(overflowed_);
         for (ConnectionId id : list) {
-            auto it = peers_.find(id);
-            if (it == peers_.end()) continue;
-            note("connection " + std::to_string(id) + " is not keeping up: dropped");
-            enet_peer_disconnect_now(it->second, 0);
-            peers_.erase(it);
-            service_.disconnected(id);
+            if (!peers_.count(id)) continue;
+            note("connection " + std::to_string(id) + " fell too far behind: dropped");
+            dropPeer(id, static_cast<uint32_t>(RelayDrop::FellBehind),
+                     "this connection fell too far behind");
         }
     }
     service_.flush();
+    for (auto& [id, peer] : peers_) {
+        if (!peer->waiting.empty()) pump(*peer);
+    }
     enet_host_flush(host_);
 }
 
-void RelayServer::send(ConnectionId id, const DownMessage& message) {
+void RelayServer::send(ConnectionId id, const Packet& packet) {
     auto it = peers_.find(id);
     if (it == peers_.end()) return;
-    ENetPeer* peer = it->second;
-    if (queued(peer) >= options_.maxQueuedPackets) {
-        // Dropped once the service is done with the message at hand.
-        if (std::find(overflowed_.begin(), overflowed_.end(), id) == overflowed_.end()) {
-            overflowed_.push_back(id);
+    Peer& peer = *it->second;
+    if (!packet.replay) {
+        if (peer.liveMessages >= service_.limits().queuedMessages ||
+            peer.liveBytes + packet.size() > service_.limits().queuedBytes) {
+            // Dropped once the service is done with the message at hand.
+            if (std::find(overflowed_.begin(), overflowed_.end(), id) == overflowed_.end()) {
+                overflowed_.push_back(id);
+            }
+            return;
         }
-        return;
+        ++peer.liveMessages;
+        peer.liveBytes += packet.size();
+        waitingBytes_ += packet.size();
     }
-    bool reliable = !isUnreliable(message);
-    enet_peer_send(peer, reliable ? kReliable : kUnreliable, packetOf(encode(message), reliable));
+    peer.waiting.push_back(packet);
+}
+
+// Hands the peer's queue to ENet while its window has room.
+void RelayServer::pump(Peer& p, bool all) {
+    while (!p.waiting.empty() && (all || (p.inFlight->messages < options_.windowMessages &&
+                                          p.inFlight->bytes < options_.windowBytes))) {
+        Packet packet = std::move(p.waiting.front());
+        p.waiting.pop_front();
+        if (!packet.replay) {
+            --p.liveMessages;
+            p.liveBytes -= packet.size();
+            waitingBytes_ -= packet.size();
+        }
+        enet_uint32 flags =
+            ENET_PACKET_FLAG_NO_ALLOCATE |
+            (packet.reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
+        ENetPacket* e = enet_packet_create(packet.bytes->data(), packet.size(), flags);
+        if (!e) continue;
+        e->userData = new Held{packet.bytes, p.inFlight, inFlight_};
+        e->freeCallback = released;
+        ++p.inFlight->messages;
+        p.inFlight->bytes += packet.size();
+        ++inFlight_->messages;
+        inFlight_->bytes += packet.size();
+        if (enet_peer_send(p.peer, packet.reliable ? kReliable : kUnreliable, e) != 0 &&
+            e->referenceCount == 0) {
+            enet_packet_destroy(e);
+        }
+    }
+}
+
+void RelayServer::dropPeer(ConnectionId id, uint32_t reason, const std::string& why) {
+    auto it = peers_.find(id);
+    if (it == peers_.end()) return;
+    finish(
+        *it->second,
+        packetOf(DownMessage(down::Disconnected{DisconnectCause::Timeout, "Disconnected: " + why})),
+        reason);
+    peers_.erase(it);
+    service_.disconnected(id);
 }
 
 void RelayServer::close(ConnectionId id) {
     auto it = peers_.find(id);
-    if (it == peers_.end()) return;
-    // After what was queued for it (the reason it is closed).
-    enet_peer_disconnect_later(it->second, 0);
+    if (it == peers_.end() || it->second->waiting.empty()) {
+        if (it != peers_.end()) {
+            finish(*it->second, std::nullopt, 0);
+            peers_.erase(it);
+        }
+        return;
+    }
+    // The service queued the reason last; that goes, the rest of the queue no longer matters.
+    Packet reason = it->second->waiting.back();
+    finish(*it->second, reason, 0);
     peers_.erase(it);
+}
+
+// Ends a peer: its queue is dropped, the reason (if any) goes out at once, then the
+// disconnect, once ENet has sent what it holds.
+void RelayServer::finish(Peer& p, std::optional<Packet> reason, uint32_t code) {
+    waitingBytes_ -= p.liveBytes;
+    p.waiting.clear();
+    p.liveMessages = p.liveBytes = 0;
+    if (reason) {
+        reason->replay = true;  // not counted: it leaves now
+        p.waiting.push_back(*reason);
+        pump(p, true);
+    }
+    enet_peer_disconnect_later(p.peer, code);
+    p.peer->data = nullptr;
+    if (--perAddress_[p.address] == 0) perAddress_.erase(p.address);
 }
 
 // ---- client link ----
@@ -192,21 +348,21 @@ class EnetLink final : public Link {
         enet_host_destroy(host_);
     }
 
-    void send(const UpMessage& message) override {
-        if (closed_) return;
-        bool reliable = !isUnreliable(message);
-        Bytes bytes = encode(message);
+    bool sendBytes(Bytes bytes, bool reliable) override {
+        if (closed_) return false;
         if (bytes.size() > limits::kMessageBytes) {
             logError("a message of " + std::to_string(bytes.size()) +
                      " bytes is too large to send");
-            return;
+            return false;
         }
         if (!connected_) {
             if (reliable) waiting_.push_back(std::move(bytes));
-            return;
+            return reliable;
         }
         enet_peer_send(peer_, reliable ? kReliable : kUnreliable, packetOf(bytes, reliable));
+        return true;
     }
+    double now() const override { return steadySeconds(); }
 
     void flush() override {
         pump();
@@ -251,6 +407,12 @@ class EnetLink final : public Link {
                 case ENET_EVENT_TYPE_DISCONNECT:
                     closed_ = true;
                     cause_ = connected_ ? DisconnectCause::Timeout : DisconnectCause::CannotConnect;
+                    // A relay that could not send its reason as a message puts it here.
+                    if (event.data == static_cast<uint32_t>(RelayDrop::TooManyFromAddress)) {
+                        cause_ = DisconnectCause::Refused;
+                        received_.push_back(encode(DownMessage(down::Disconnected{
+                            cause_, "The server takes no more connections from this address"})));
+                    }
                     peer_ = nullptr;
                     return;
                 case ENET_EVENT_TYPE_NONE:

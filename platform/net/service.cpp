@@ -1,16 +1,29 @@
 #include "platform/net/service.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace plat::net {
 
 struct Service::Connection {
+    explicit Connection(const ServiceLimits& l)
+        : budget(l.messagesPerSecond, l.messageBurst, l.bytesPerSecond, l.byteBurst) {}
     bool greeted = false;
     std::string region;
-    std::string nickname;
+    std::string nickname;  // fixed while in a room: the stamp of its calls
     bool inLobby = false;
     std::string roomKey;  // empty: not in a room
     int actor = 0;
+
+    SendBudget budget;
+    // What it sent past its budget, draining at the budget's rate: past a burst's worth of
+    // refused sends it is flooding, and is disconnected.
+    double refusedMessages = 0, refusedBytes = 0, refusedAt = 0;
+    std::map<Refusal, double> toldAt;  // when the sender was last told of each refusal
+    bool bufferFullNoted = false;      // in its current room
+    // Its share of the log: lines in the current minute, and those left out.
+    mutable double logMinute = -1;
+    mutable size_t logLines = 0, logSkipped = 0;
 };
 
 struct Service::RoomState {
@@ -25,8 +38,10 @@ struct Service::RoomState {
     };
     struct Buffered {
         uint64_t sequence = 0;
-        RpcTarget target = RpcTarget::AllBuffered;
-        down::Rpc call;
+        ViewId viewId = 0;
+        int sender = 0;
+        size_t cost = 0;  // its bytes plus the bookkeeping around it
+        Packet packet;    // the call as every joiner gets it, encoded once
     };
 
     std::string region;
@@ -47,17 +62,30 @@ struct Service::RoomState {
     std::map<ViewId, KeptSync> lastSceneSync;
     std::map<ViewId, KeptSync> lastSync;
     std::vector<Buffered> buffered;
+    size_t bufferedBytes = 0;
+    size_t* serviceBytes = nullptr;  // the service's total, kept with the room's
     // What each player holds of the room's shares, so that no player can fill them.
-    std::map<int, size_t> bufferedBy;
+    std::map<int, size_t> bufferedBy;  // bytes
     std::map<int, size_t> objectsBy;
 
+    void keep(Buffered b) {
+        bufferedBy[b.sender] += b.cost;
+        bufferedBytes += b.cost;
+        *serviceBytes += b.cost;
+        buffered.push_back(std::move(b));
+    }
     template <class Pred>
     void dropBuffered(Pred pred) {
         std::erase_if(buffered, [&](const Buffered& b) {
             if (!pred(b)) return false;
-            if (--bufferedBy[b.call.sender] == 0) bufferedBy.erase(b.call.sender);
+            if ((bufferedBy[b.sender] -= b.cost) == 0) bufferedBy.erase(b.sender);
+            bufferedBytes -= b.cost;
+            *serviceBytes -= b.cost;
             return true;
         });
+    }
+    ~RoomState() {
+        if (serviceBytes) *serviceBytes -= bufferedBytes;
     }
     bool listed = false;
     bool dirty = true;
@@ -79,15 +107,84 @@ namespace {
 std::string roomKey(const std::string& region, const std::string& name) {
     return region + '\n' + name;
 }
+std::string mebibytes(double bytes) {
+    return std::to_string(static_cast<long long>(bytes / (1024 * 1024))) + " MB";
+}
 }  // namespace
 
-Service::Service(ServiceOutput& output, std::vector<std::string> regions, LogFn log)
-    : out_(output), regions_(regions.begin(), regions.end()), log_(std::move(log)) {}
+Packet packetOf(const DownMessage& message) {
+    return Packet{std::make_shared<const Bytes>(encode(message)), !isUnreliable(message), false};
+}
+
+Service::Service(ServiceOutput& output, std::vector<std::string> regions, LogFn log,
+                 ServiceLimits limits)
+    : out_(output),
+      regions_(regions.begin(), regions.end()),
+      log_(std::move(log)),
+      limits_(limits) {}
 
 Service::~Service() = default;
 
 void Service::connected(ConnectionId id) {
-    connections_[id];
+    connections_.try_emplace(id, limits_);
+    ungreeted_.emplace_back(out_.now(), id);
+}
+
+void Service::send(ConnectionId id, const DownMessage& m) {
+    out_.send(id, packetOf(m));
+}
+
+bool Service::admit(ConnectionId id, size_t bytes, bool reliable) {
+    auto it = connections_.find(id);
+    if (it == connections_.end()) return false;
+    Connection& c = it->second;
+    double now = out_.now();
+    if (c.budget.take(bytes, now)) return true;
+    // Past its budget: what it keeps sending drains at the budget's own rate, so only a
+    // sender that goes on regardless piles up a burst's worth and is cut off.
+    double elapsed = std::max(0.0, now - c.refusedAt);
+    c.refusedAt = now;
+    c.refusedMessages = std::max(0.0, c.refusedMessages - elapsed * limits_.messagesPerSecond) + 1;
+    c.refusedBytes = std::max(0.0, c.refusedBytes - elapsed * limits_.bytesPerSecond) +
+                     static_cast<double>(bytes);
+    if (c.refusedMessages > limits_.messageBurst || c.refusedBytes > limits_.byteBurst) {
+        note(c, "kept sending past its budget: disconnected");
+        refuse(id, DisconnectCause::Refused,
+               "Disconnected for sending too fast (more than " +
+                   std::to_string(static_cast<long long>(limits_.messagesPerSecond)) +
+                   " messages or " + mebibytes(limits_.bytesPerSecond) + " a second)");
+        return false;
+    }
+    if (reliable) {
+        refusal(id, c, Refusal::TooFast,
+                "Sending too fast: messages past " +
+                    std::to_string(static_cast<long long>(limits_.messagesPerSecond)) + " or " +
+                    mebibytes(limits_.bytesPerSecond) + " a second are refused");
+    }
+    return false;
+}
+
+void Service::refusal(ConnectionId id, Connection& c, Refusal code, const std::string& why) {
+    double now = out_.now();
+    auto told = c.toldAt.find(code);
+    if (told != c.toldAt.end() && now - told->second < 1.0) return;
+    c.toldAt[code] = now;
+    note(c, "refused: " + why);
+    send(id, down::Refused{code, why});
+}
+
+bool Service::overMemory(size_t adding) const {
+    return limits_.memoryBytes &&
+           bufferedTotal_ + out_.queuedBytes() + adding > limits_.memoryBytes;
+}
+
+void Service::logFor(ConnectionId id, const std::string& line) {
+    auto it = connections_.find(id);
+    if (it == connections_.end()) {
+        if (log_) log_(line);
+        return;
+    }
+    note(it->second, line);
 }
 
 void Service::disconnected(ConnectionId id) {
@@ -98,15 +195,34 @@ void Service::disconnected(ConnectionId id) {
 }
 
 void Service::refuse(ConnectionId id, DisconnectCause cause, const std::string& why) {
-    out_.send(id, down::Disconnected{cause, why});
+    send(id, down::Disconnected{cause, why});
     out_.close(id);
     disconnected(id);
 }
 
 void Service::note(const Connection& c, const std::string& what) {
     if (!log_) return;
+    // A connection gets a few lines a minute: a client sending garbage in a loop must not
+    // be able to fill the log.
+    double minute = std::floor(out_.now() / 60.0);
     std::string who = c.actor ? "actor " + std::to_string(c.actor) : "a client";
     if (!c.nickname.empty()) who += " (" + c.nickname + ")";
+    if (minute != c.logMinute) {
+        if (c.logSkipped) {
+            log_(who + ": " + std::to_string(c.logSkipped) + " more lines left out");
+        }
+        c.logMinute = minute;
+        c.logLines = 0;
+        c.logSkipped = 0;
+    }
+    if (c.logLines >= limits_.logLinesPerMinute) {
+        ++c.logSkipped;
+        return;
+    }
+    if (++c.logLines == limits_.logLinesPerMinute) {
+        log_(who + ": " + what + " (further lines this minute left out)");
+        return;
+    }
     log_(who + ": " + what);
 }
 
@@ -126,7 +242,7 @@ void Service::received(ConnectionId id, UpMessage message) {
             if constexpr (std::is_same_v<M, up::LeaveLobby>) {
                 if (!c.inLobby) return;
                 c.inLobby = false;
-                out_.send(id, down::LobbyLeft{});
+                send(id, down::LobbyLeft{});
             }
             if constexpr (std::is_same_v<M, up::CreateRoom>) createRoom(id, c, m);
             if constexpr (std::is_same_v<M, up::JoinRoom>) joinRoom(id, c, m);
@@ -169,7 +285,7 @@ void Service::hello(ConnectionId id, Connection& c, up::Hello& m) {
     c.greeted = true;
     c.region = m.region;
     c.nickname = m.nickname;
-    out_.send(id, down::Welcome{kProtocolVersion, m.region});
+    send(id, down::Welcome{kProtocolVersion, m.region});
 }
 
 RoomInfo Service::lobbyEntry(const RoomState& room) const {
@@ -192,13 +308,38 @@ void Service::joinLobby(ConnectionId id, Connection& c) {
     }
     if (c.inLobby) return;
     c.inLobby = true;
-    out_.send(id, down::LobbyJoined{});
-    down::RoomList list;
+    send(id, down::LobbyJoined{});
+    std::vector<RoomInfo> rooms;
     for (auto& [key, room] : rooms_) {
-        if (room->region == c.region && room->options.visible)
-            list.rooms.push_back(lobbyEntry(*room));
+        if (room->region == c.region && room->options.visible) rooms.push_back(lobbyEntry(*room));
     }
-    out_.send(id, list);
+    for (const Packet& page : pagesOf(std::move(rooms)))
+        out_.send(id, page);
+}
+
+// A room list in pages that each fit in a message (an entry's properties are bounded, so
+// every entry fits in one); the last page says so. An empty list is one empty page.
+std::vector<Packet> Service::pagesOf(std::vector<RoomInfo> rooms) const {
+    const size_t empty = encode(DownMessage(down::RoomList{{}, false})).size();
+    // The page's array header grows to at most five bytes.
+    const size_t room = limits::kMessageBytes - empty - 5;
+    std::vector<Packet> pages;
+    down::RoomList page;
+    size_t used = 0;
+    for (RoomInfo& info : rooms) {
+        size_t size = encode(DownMessage(down::RoomList{{info}, false})).size() - empty;
+        if (!page.rooms.empty() && used + size > room) {
+            page.last = false;
+            pages.push_back(packetOf(page));
+            page.rooms.clear();
+            used = 0;
+        }
+        page.rooms.push_back(std::move(info));
+        used += size;
+    }
+    page.last = true;
+    pages.push_back(packetOf(page));
+    return pages;
 }
 
 void Service::markListed(RoomState& room) {
@@ -206,6 +347,15 @@ void Service::markListed(RoomState& room) {
 }
 
 void Service::flush() {
+    double now = out_.now();
+    while (!ungreeted_.empty() && now - ungreeted_.front().first >= limits_.handshakeSeconds) {
+        ConnectionId id = ungreeted_.front().second;
+        ungreeted_.pop_front();
+        auto it = connections_.find(id);
+        if (it == connections_.end() || it->second.greeted) continue;
+        note(it->second, "no handshake in time: disconnected");
+        refuse(id, DisconnectCause::Timeout, "No handshake within the time allowed");
+    }
     std::map<std::string, down::RoomList> changes;
     for (auto& [region, names] : removedListings_) {
         for (auto& name : names) {
@@ -231,10 +381,16 @@ void Service::flush() {
         }
     }
     if (changes.empty()) return;
+    // Each region's pages are encoded once for all its lobby members.
+    std::map<std::string, std::vector<Packet>> pages;
+    for (auto& [region, list] : changes)
+        pages[region] = pagesOf(std::move(list.rooms));
     for (auto& [id, c] : connections_) {
         if (!c.inLobby) continue;
-        auto it = changes.find(c.region);
-        if (it != changes.end()) out_.send(id, it->second);
+        auto it = pages.find(c.region);
+        if (it == pages.end()) continue;
+        for (const Packet& page : it->second)
+            out_.send(id, page);
     }
 }
 
@@ -253,7 +409,7 @@ bool Service::isMaster(const Connection& c) {
 
 void Service::createRoom(ConnectionId id, Connection& c, up::CreateRoom& m) {
     auto failed = [&](RoomError code, std::string why) {
-        out_.send(id, down::CreateFailed{static_cast<int32_t>(code), std::move(why)});
+        send(id, down::CreateFailed{static_cast<int32_t>(code), std::move(why)});
     };
     if (!c.roomKey.empty()) return failed(RoomError::InvalidRequest, "Already in a room");
     if (m.name.empty()) return failed(RoomError::InvalidRequest, "The room has no name");
@@ -264,12 +420,22 @@ void Service::createRoom(ConnectionId id, Connection& c, up::CreateRoom& m) {
     if (rooms_.size() >= limits::kRoomsPerRegion) {
         return failed(RoomError::TooManyRooms, "The server has no room for another room");
     }
+    if (overMemory(0)) {
+        return failed(RoomError::TooManyRooms, "The server is out of memory for another room");
+    }
+    std::erase_if(m.options.customProperties,
+                  [](const auto& kv) { return kv.second.kind() == Value::Kind::Null; });
+    if (encode(DownMessage(down::PropertiesChanged{m.options.customProperties})).size() >
+        limits::kRoomPropertyBytes) {
+        return failed(RoomError::InvalidRequest,
+                      "The room's properties are over " +
+                          std::to_string(limits::kRoomPropertyBytes / 1024) + " kB");
+    }
     auto room = std::make_unique<RoomState>();
+    room->serviceBytes = &bufferedTotal_;
     room->region = c.region;
     room->name = m.name;
     room->properties = std::move(m.options.customProperties);
-    std::erase_if(room->properties,
-                  [](const auto& kv) { return kv.second.kind() == Value::Kind::Null; });
     room->options = std::move(m.options);
     room->options.customProperties.clear();
     int actor = room->nextActor++;
@@ -279,11 +445,12 @@ void Service::createRoom(ConnectionId id, Connection& c, up::CreateRoom& m) {
     c.roomKey = key;
     c.actor = actor;
     c.inLobby = false;
-    out_.send(id, down::RoomCreated{});
-    enterRoom(id, c, *rooms_[key]);
+    send(id, down::RoomCreated{});
+    RoomState& created = *rooms_[key];
+    enterRoom(id, c, created, joinedPacket(c, created));
 }
 
-void Service::enterRoom(ConnectionId id, Connection& c, RoomState& room) {
+Packet Service::joinedPacket(const Connection& c, const RoomState& room) const {
     down::Joined joined;
     joined.room.name = room.name;
     joined.room.maxPlayers = room.options.maxPlayers;
@@ -296,8 +463,13 @@ void Service::enterRoom(ConnectionId id, Connection& c, RoomState& room) {
     joined.actor = c.actor;
     joined.master = room.master;
     for (auto& [actor, conn] : room.actors) {
-        joined.players.push_back(Player{actor, connections_[conn].nickname});
+        joined.players.push_back(Player{actor, connections_.at(conn).nickname});
     }
+    return packetOf(joined);
+}
+
+void Service::enterRoom(ConnectionId id, Connection& c, RoomState& room, const Packet& joined) {
+    c.bufferFullNoted = false;
     out_.send(id, joined);
     toRoom(room, down::PlayerEntered{c.actor, c.nickname}, id);
     replayTo(id, room);
@@ -312,22 +484,27 @@ void Service::replayTo(ConnectionId id, RoomState& room) {
               [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [seq, entry] : order) {
         const auto& o = entry->second;
-        out_.send(id, down::Spawned{entry->first, o.viewCount, o.prefab, o.position, o.rotation,
-                                    o.roomObject});
+        send(id, down::Spawned{entry->first, o.viewCount, o.prefab, o.position, o.rotation,
+                               o.roomObject});
     }
     for (ViewId gone : room.destroyedSceneViews)
-        out_.send(id, down::Destroyed{gone});
+        send(id, down::Destroyed{gone});
     for (const auto* syncs : {&room.lastSceneSync, &room.lastSync}) {
         for (auto& [view, kept] : *syncs)
-            out_.send(id, kept.sync);
+            send(id, kept.sync);
     }
-    for (auto& b : room.buffered)
-        out_.send(id, b.call);
+    // The buffered calls go as the room keeps them, encoded once for every joiner; the
+    // backend paces them out behind what it already queued for this connection.
+    for (auto& b : room.buffered) {
+        Packet p = b.packet;
+        p.replay = true;
+        out_.send(id, p);
+    }
 }
 
 void Service::joinRoom(ConnectionId id, Connection& c, up::JoinRoom& m) {
     auto failed = [&](RoomError code, std::string why) {
-        out_.send(id, down::JoinFailed{static_cast<int32_t>(code), std::move(why)});
+        send(id, down::JoinFailed{static_cast<int32_t>(code), std::move(why)});
     };
     if (!c.roomKey.empty()) return failed(RoomError::InvalidRequest, "Already in a room");
     auto it = rooms_.find(roomKey(c.region, m.name));
@@ -342,17 +519,26 @@ void Service::joinRoom(ConnectionId id, Connection& c, up::JoinRoom& m) {
     if (room.nextActor > limits::kMaxActor) {
         return failed(RoomError::RoomFull, "The room '" + m.name + "' takes no more players");
     }
-    c.actor = room.nextActor++;
+    int actor = room.nextActor;
+    room.actors[actor] = id;
+    c.actor = actor;
+    Packet joined = joinedPacket(c, room);
+    if (joined.size() > limits::kMessageBytes) {
+        room.actors.erase(actor);
+        c.actor = 0;
+        return failed(RoomError::RoomFull,
+                      "The room '" + m.name + "' has no room for another player's name");
+    }
+    ++room.nextActor;
     c.roomKey = it->first;
     c.inLobby = false;
-    room.actors[c.actor] = id;
-    enterRoom(id, c, room);
+    enterRoom(id, c, room, joined);
 }
 
 void Service::leaveRoom(ConnectionId id, Connection& c) {
     if (c.roomKey.empty()) return;
     removeFromRoom(id, c);
-    out_.send(id, down::Left{});
+    send(id, down::Left{});
 }
 
 void Service::removeFromRoom(ConnectionId id, Connection& c) {
@@ -376,7 +562,7 @@ void Service::removeFromRoom(ConnectionId id, Connection& c) {
             destroyObject(*room, view);
             toRoom(*room, down::Destroyed{view}, id);
         }
-        room->dropBuffered([&](const RoomState::Buffered& b) { return b.call.sender == actor; });
+        room->dropBuffered([&](const RoomState::Buffered& b) { return b.sender == actor; });
     }
     toRoom(*room, down::PlayerLeft{actor}, id);
     if (room->master == actor) {
@@ -386,18 +572,28 @@ void Service::removeFromRoom(ConnectionId id, Connection& c) {
     markListed(*room);
 }
 
-void Service::toRoom(RoomState& room, const DownMessage& m, ConnectionId except) {
+void Service::toRoom(RoomState& room, const Packet& p, ConnectionId except) {
     for (auto& [actor, conn] : room.actors) {
-        if (conn != except) out_.send(conn, m);
+        if (conn != except) out_.send(conn, p);
     }
 }
 
-void Service::setNickname(ConnectionId id, Connection& c, up::SetNickname& m) {
-    c.nickname = m.nickname;
-    if (RoomState* room = roomOf(c)) toRoom(*room, down::NicknameChanged{c.actor, c.nickname}, id);
+void Service::toRoom(RoomState& room, const DownMessage& m, ConnectionId except) {
+    if (room.actors.size() == 1 && room.actors.begin()->second == except) return;
+    toRoom(room, packetOf(m), except);
 }
 
-void Service::setProperties(ConnectionId, Connection& c, up::SetProperties& m) {
+void Service::setNickname(ConnectionId id, Connection& c, up::SetNickname& m) {
+    // A player's calls are stamped with the nickname it joined with; a change inside the
+    // room would let it pass for another player.
+    if (!c.roomKey.empty()) {
+        return refusal(id, c, Refusal::NotAllowed,
+                       "The nickname cannot change inside a room: leave the room first");
+    }
+    c.nickname = m.nickname;
+}
+
+void Service::setProperties(ConnectionId id, Connection& c, up::SetProperties& m) {
     RoomState* room = roomOf(c);
     if (!room) return note(c, "room properties changed outside a room: dropped");
     if (room->master != c.actor)
@@ -411,8 +607,14 @@ void Service::setProperties(ConnectionId, Connection& c, up::SetProperties& m) {
         }
     }
     if (merged.size() > limits::kProperties) return note(c, "refused: too many room properties");
+    Packet changed = packetOf(down::PropertiesChanged{std::move(m.changed)});
+    if (encode(DownMessage(down::PropertiesChanged{merged})).size() > limits::kRoomPropertyBytes) {
+        return refusal(id, c, Refusal::TooLarge,
+                       "The room's properties would be over " +
+                           std::to_string(limits::kRoomPropertyBytes / 1024) + " kB");
+    }
     room->properties = std::move(merged);
-    toRoom(*room, down::PropertiesChanged{std::move(m.changed)}, 0);
+    toRoom(*room, changed, 0);
     markListed(*room);
 }
 
@@ -449,7 +651,7 @@ void Service::destroyObject(RoomState& room, ViewId base) {
     if (--room.objectsBy[creator] == 0) room.objectsBy.erase(creator);
     room.objects.erase(it);
     room.dropBuffered(
-        [&](const RoomState::Buffered& b) { return b.call.viewId >= base && b.call.viewId < end; });
+        [&](const RoomState::Buffered& b) { return b.viewId >= base && b.viewId < end; });
     room.lastSync.erase(room.lastSync.lower_bound(base), room.lastSync.lower_bound(end));
 }
 
@@ -472,6 +674,10 @@ void Service::instantiate(ConnectionId id, Connection& c, up::Instantiate& m) {
         return note(c, "instantiation over views in use: dropped");
     }
     if (m.prefab.empty()) return note(c, "instantiation without a prefab name: dropped");
+    if (overMemory(0)) {
+        return refusal(id, c, Refusal::OutOfMemory,
+                       "The server is out of memory: instantiation of '" + m.prefab + "' refused");
+    }
     size_t& mine = room->objectsBy[c.actor];
     if (room->objects.size() >= limits::kObjectsPerRoom ||
         (room->master != c.actor && mine >= limits::kObjectsPerPlayer)) {
@@ -495,7 +701,7 @@ void Service::destroy(ConnectionId id, Connection& c, up::Destroy& m) {
             return note(c, "refused: too many destroyed scene objects");
         }
         if (!room->destroyedSceneViews.insert(m.viewId).second) return;
-        room->dropBuffered([&](const RoomState::Buffered& b) { return b.call.viewId == m.viewId; });
+        room->dropBuffered([&](const RoomState::Buffered& b) { return b.viewId == m.viewId; });
         room->lastSceneSync.erase(m.viewId);
         toRoom(*room, down::Destroyed{m.viewId}, id);
         return;
@@ -517,20 +723,37 @@ void Service::rpc(ConnectionId id, Connection& c, up::Rpc& m) {
                            "): dropped");
     }
     bool master = room->master == c.actor;
-    down::Rpc call{m.viewId, std::move(m.method), std::move(m.args), c.actor, c.nickname, master};
+    std::string method = m.method;
+    // Encoded once, with the sender's stamp, for every receiver and later joiner.
+    Packet call = packetOf(
+        down::Rpc{m.viewId, std::move(m.method), std::move(m.args), c.actor, c.nickname, master});
+    if (call.size() > limits::kMessageBytes) {
+        return refusal(id, c, Refusal::TooLarge,
+                       "The call '" + method + "' is too large to deliver (" +
+                           std::to_string(call.size()) + " bytes with its sender)");
+    }
+    size_t cost = call.size() + limits::kBufferedCallOverhead;
+    if (overMemory(isBuffered(m.target) ? cost : call.size())) {
+        return refusal(id, c, Refusal::OutOfMemory,
+                       "The server is out of memory: the call '" + method + "' was refused");
+    }
     if (m.target == RpcTarget::Host) {
         // The host ran its own call inside the send.
         if (!master) out_.send(room->actors[room->master], call);
         return;
     }
     if (isBuffered(m.target)) {
-        size_t& mine = room->bufferedBy[c.actor];
-        bool withinShare = master || mine < limits::kBufferedPerPlayer;
-        if (room->buffered.size() < limits::kBufferedPerRoom && withinShare) {
-            room->buffered.push_back(RoomState::Buffered{++sequence_, m.target, call});
-            ++mine;
-        } else {
-            note(c, "the room's call buffer is full: '" + call.method + "' not buffered");
+        size_t mine = room->bufferedBy.count(c.actor) ? room->bufferedBy[c.actor] : 0;
+        bool withinShare = master || mine + cost <= limits_.bufferedBytesPerPlayer;
+        if (room->bufferedBytes + cost <= limits_.bufferedBytesPerRoom && withinShare) {
+            room->keep(RoomState::Buffered{++sequence_, m.viewId, c.actor, cost, call});
+        } else if (!c.bufferFullNoted) {
+            // Still delivered to the players here; only later joiners miss it. Said once
+            // per sender and room, since every later call meets the same full buffer.
+            c.bufferFullNoted = true;
+            refusal(id, c, Refusal::BufferFull,
+                    "The room's call buffer is full: '" + method +
+                        "' and later buffered calls reach only the players present");
         }
     }
     toRoom(*room, call, id);
@@ -546,7 +769,8 @@ void Service::sync(ConnectionId id, Connection& c, up::Sync& m) {
     } else {
         owner = room->master == c.actor;
     }
-    if (!owner) return;  // a stale sync after a change of master; nothing to log each time
+    if (!owner) return;         // a stale sync after a change of master; nothing to log each time
+    if (overMemory(0)) return;  // the next pose may pass
     down::Sync s{m.viewId,   m.position, m.rotation,           std::move(m.params),
                  m.sequence, m.flags,    std::move(m.triggers)};
     auto keep = [&](std::map<ViewId, RoomState::KeptSync>& kept) {
@@ -574,6 +798,11 @@ void Service::sync(ConnectionId id, Connection& c, up::Sync& m) {
 size_t Service::bufferedCount(const std::string& region, const std::string& name) const {
     auto it = rooms_.find(roomKey(region, name));
     return it == rooms_.end() ? 0 : it->second->buffered.size();
+}
+
+size_t Service::bufferedBytes(const std::string& region, const std::string& name) const {
+    auto it = rooms_.find(roomKey(region, name));
+    return it == rooms_.end() ? 0 : it->second->bufferedBytes;
 }
 
 }  // namespace plat::net

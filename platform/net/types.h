@@ -55,6 +55,15 @@ enum class RoomError : int32_t {
     TooManyRooms = 7,
 };
 
+// Why the service refused something a client sent (its message says what).
+enum class Refusal : int32_t {
+    TooFast = 1,      // over the connection's messages or bytes per second
+    BufferFull = 2,   // delivered, but not kept for later joiners
+    OutOfMemory = 3,  // the server's memory budget is spent
+    TooLarge = 4,     // its delivered form would be over the message limit
+    NotAllowed = 5,   // e.g. a nickname change inside a room
+};
+
 struct Player {
     int actor = 0;
     std::string nickname;
@@ -117,9 +126,26 @@ constexpr size_t kRoomsPerRegion = 1000;
 constexpr size_t kObjectsPerRoom = 20000;
 constexpr size_t kBufferedPerRoom = 20000;
 constexpr size_t kObjectsPerPlayer = 1000;    // a player other than the master
-constexpr size_t kBufferedPerPlayer = 2000;   // likewise
-constexpr size_t kQueuedMessages = 20000;     // per connection, not yet taken by the client
 constexpr size_t kSceneViewsPerRoom = 20000;  // destroyed or synced scene views remembered
+// A room's custom properties, encoded: small enough that the room's join message and its
+// lobby entry always fit in one message.
+constexpr size_t kRoomPropertyBytes = 64 * 1024;
+// Each buffered call costs its encoded size plus this, for the bookkeeping around it.
+constexpr size_t kBufferedCallOverhead = 64;
+// Buffered bytes a room keeps for later joiners, and the share of each player other than
+// the master (the sizing is in the service's notes).
+constexpr size_t kBufferedBytesPerRoom = 64 * 1024 * 1024;
+constexpr size_t kBufferedBytesPerPlayer = 8 * 1024 * 1024;
+// What a connection may send: a token bucket of messages and of bytes. A client keeps to
+// these itself; the service allows twice the burst, for messages that arrive bunched.
+constexpr double kMessagesPerSecond = 1000;
+constexpr double kMessageBurst = 2000;
+constexpr double kBytesPerSecond = 1024 * 1024;
+constexpr double kByteBurst = 2 * 1024 * 1024;
+// Messages queued for one connection and not yet taken (replays of a room's buffer apart,
+// whose bytes the room already holds): a client this far behind is gone.
+constexpr size_t kQueuedMessages = 200000;
+constexpr size_t kQueuedBytes = 128 * 1024 * 1024;
 constexpr int kMaxActor = 1000000;
 constexpr ViewId kMaxViewId = (ViewId(kMaxActor) + 1) * kActorViewBlock - 1;
 }  // namespace limits

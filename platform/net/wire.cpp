@@ -461,6 +461,9 @@ void get(const msgpack::object& o, glm::quat& q) {
 void get(const msgpack::object& o, RpcTarget& t) {
     t = static_cast<RpcTarget>(readInt(o, 0, static_cast<int64_t>(RpcTarget::OthersBuffered)));
 }
+void get(const msgpack::object& o, Refusal& c) {
+    c = static_cast<Refusal>(readInt(o, 1, static_cast<int64_t>(Refusal::NotAllowed)));
+}
 void get(const msgpack::object& o, DisconnectCause& c) {
     c = static_cast<DisconnectCause>(
         readInt(o, 0, static_cast<int64_t>(DisconnectCause::ServiceShutdown)));

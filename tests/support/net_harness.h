@@ -15,8 +15,12 @@ namespace test {
 
 class NetDevices {
   public:
-    explicit NetDevices(int count, uint64_t seed = 1, float frameTime = 1.0f / 60.0f)
-        : devices_(count, seed, frameTime) {
+    // The service's clock moves by each step's frame time, so the send budgets refill as
+    // the devices' time runs; `limits` widens or narrows the service's budgets.
+    explicit NetDevices(int count, uint64_t seed = 1, float frameTime = 1.0f / 60.0f,
+                        plat::net::ServiceLimits limits = {})
+        : service_({}, limits), devices_(count, seed, frameTime), frameTime_(frameTime) {
+        service_.advance(0);
         for (size_t i = 0; i < devices_.size(); ++i) {
             plat::DeviceScope scope(devices_[i]);
             client(i).useConnector(&service_);
@@ -46,8 +50,14 @@ class NetDevices {
     }
     size_t size() const { return devices_.size(); }
 
-    void step() { devices_.step(); }
-    void steps(int frames) { devices_.steps(frames); }
+    void step() {
+        service_.advance(frameTime_);
+        devices_.step();
+    }
+    void steps(int frames) {
+        for (int i = 0; i < frames; ++i)
+            step();
+    }
     // Steps until `done` holds (checked before each frame); false after `maxFrames`.
     bool stepUntil(const std::function<bool()>& done, int maxFrames = 300) {
         for (int i = 0; i < maxFrames; ++i) {
@@ -105,6 +115,7 @@ class NetDevices {
   private:
     plat::net::LocalService service_;  // outlives the devices' links
     MultiDevice devices_;
+    float frameTime_;
 };
 
 }  // namespace test

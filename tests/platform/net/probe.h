@@ -86,8 +86,9 @@ inline void buildBody(plat::GameObject& root) {
 
 // Host plus two clients in room "r" with the map loaded everywhere.
 struct Trio {
-    test::NetDevices net{3};
-    explicit Trio(RoomOptions options = {}, bool join = true) {
+    test::NetDevices net;
+    explicit Trio(RoomOptions options = {}, bool join = true, ServiceLimits limits = {})
+        : net(3, 1, 1.0f / 60.0f, limits) {
         net.useRegistry(testRegistry());
         net.registerScene("Map", buildMap);
         net.registerPrefab("Body", buildBody);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "tests/platform/net/probe.h"
 
 namespace {
@@ -287,22 +289,73 @@ TEST(Rooms, PingComesFromTheLinkAndALostLinkLeavesTheRoom) {
 namespace {
 
 TEST(Rooms, AClientThatStopsTakingMessagesIsDroppedAndTheOthersGoOn) {
-    Trio t;
+    ServiceLimits l;
+    l.messageBurst = l.byteBurst = std::numeric_limits<double>::infinity();
+    l.queuedMessages = 2000;
+    Trio t({}, true, l);
     ASSERT_TRUE(t.ok);
-    NetworkView* view = t.client(0).findView(kManagerView);
-    const int perFrame = static_cast<int>(limits::kQueuedMessages) * 3 / 4;
+    const int perFrame = static_cast<int>(l.queuedMessages) * 3 / 4;
     for (int frame = 0; frame < 2; ++frame) {
-        for (int i = 0; i < perFrame; ++i)
-            view->rpc("mark", RpcTarget::Others, {Value(i)});
+        // Past the client's own budget, as a modified client would send.
+        for (int i = 0; i < perFrame; ++i) {
+            t.net.link(0)->injectUp(
+                encode(UpMessage(up::Rpc{kManagerView, "mark", RpcTarget::Others, {Value(i)}})));
+        }
         t.net.device(0).step(1.0f / 60.0f);
         t.net.device(1).step(1.0f / 60.0f);  // device 2 takes nothing
     }
     t.net.steps(2);
     EXPECT_TRUE(t.net.service().logContains("stopped taking messages"));
     EXPECT_EQ(t.client(2).lastDisconnectCause(), DisconnectCause::Timeout);
+    EXPECT_NE(t.client(2).lastDisconnectMessage().find("stopped taking messages"),
+              std::string::npos);
     EXPECT_TRUE(t.client(1).inRoom());
     EXPECT_EQ(t.calls(1, kManagerView).size(), static_cast<size_t>(2 * perFrame));
     EXPECT_EQ(t.client(0).players().size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// A list larger than one message arrives in pages; the game sees one update with it all.
+TEST(Rooms, ALargeRoomListReachesTheLobbyWhole) {
+    Trio t({}, false);
+    ASSERT_TRUE(t.net.connectAll());
+    auto large = [] {
+        plat::ValueArray parts(60, Value(std::string(1000, 'p')));
+        return Value(std::move(parts));
+    };
+    for (size_t i = 0; i < 2; ++i) {
+        RoomOptions o;
+        o.customProperties = {{"v", Value("1.0")}, {"t", large()}};
+        o.lobbyProperties = {"v", "t"};
+        t.client(i).createRoom("big" + std::to_string(i), o);
+    }
+    ASSERT_TRUE(t.net.stepUntil([&] { return t.client(0).inRoom() && t.client(1).inRoom(); }));
+    std::vector<size_t> sizes;
+    t.client(2).onRoomListUpdate.subscribe(
+        [&](const std::vector<RoomInfo>& rooms) { sizes.push_back(rooms.size()); });
+    t.client(2).joinLobby();
+    t.net.steps(3);
+    EXPECT_EQ(sizes, std::vector<size_t>{2});
+}
+
+TEST(Rooms, ANicknameCannotChangeInsideARoom) {
+    Trio t;
+    ASSERT_TRUE(t.ok);
+    EXPECT_FALSE(t.client(2).setNickname("player1"));
+    EXPECT_EQ(t.client(2).nickname(), "player2");
+    EXPECT_TRUE(t.logged(2, "the nickname cannot change inside a room"));
+    t.client(2).leaveRoom();
+    ASSERT_TRUE(t.net.stepUntil([&] { return !t.client(2).inRoom(); }));
+    ASSERT_TRUE(
+        t.net.stepUntil([&] { return t.client(2).state() == ClientState::ConnectedToMaster; }));
+    EXPECT_TRUE(t.client(2).setNickname("renamed"));
+    t.client(2).joinRoom("r");
+    ASSERT_TRUE(t.net.stepUntil([&] { return t.client(2).inRoom(); }));
+    t.net.steps(2);
+    EXPECT_EQ(t.client(0).player(t.client(2).localActor())->nickname, "renamed");
 }
 
 }  // namespace

@@ -94,8 +94,8 @@ TEST(Rpc, SendsAreCheckedAgainstKnownSignaturesAndBadCallsAreDropped) {
     // Unknown names still go out (the receiver may know them), and are dropped there.
     EXPECT_TRUE(view->rpc("nobodyHandlesThis", RpcTarget::Others, {}));
     // Too large for the wire: refused at the sender, not half-sent.
-    view->rpc("say", RpcTarget::Others, {Value(std::string(300 * 1024, 'x'))});
-    EXPECT_TRUE(t.logged(0, "bytes is too large to send"));
+    EXPECT_FALSE(view->rpc("say", RpcTarget::Others, {Value(std::string(300 * 1024, 'x'))}));
+    EXPECT_TRUE(t.logged(0, "bytes is over the message limit: not sent"));
     // A client writing the call by hand past the check: wrong kinds, unknown view.
     t.net.link(1)->injectUp(plat::net::encode(
         UpMessage(up::Rpc{kManagerView, "hit", RpcTarget::Others, {Value(5), Value(true)}})));
@@ -160,25 +160,92 @@ TEST(Rpc, AThrowingHandlerIsLoggedAndTheNextCallStillRuns) {
 
 namespace {
 
-TEST(Rpc, APlayerCannotFillTheRoomsCallBufferOrObjectShare) {
-    Trio t;
+// Past a buffer budget a buffered call still reaches the players present; it is only not
+// kept for later joiners, and the sender hears of it once.
+TEST(Rpc, PastTheBufferBudgetsCallsReachThePlayersPresentButAreNotKept) {
+    ServiceLimits narrow;
+    narrow.bufferedBytesPerPlayer = 4096;
+    narrow.bufferedBytesPerRoom = 8192;
+    Trio t({}, true, narrow);
     ASSERT_TRUE(t.ok);
-    NetworkView* view = t.client(1).findView(kManagerView);
-    for (size_t i = 0; i <= limits::kBufferedPerPlayer; ++i) {
-        view->rpc("mark", RpcTarget::OthersBuffered, {Value(1)});
+    std::vector<std::string> refused;
+    for (size_t i = 0; i < 2; ++i) {
+        t.client(i).onRequestRefused.subscribe([&refused, i](Refusal code, const std::string&) {
+            refused.push_back(std::to_string(i) + ":" + std::to_string(int(code)));
+        });
     }
+    NetworkView* view = t.client(1).findView(kManagerView);
+    for (int i = 0; i < 100; ++i)
+        ASSERT_TRUE(view->rpc("mark", RpcTarget::OthersBuffered, {Value(i)}));
     for (size_t i = 0; i <= limits::kObjectsPerPlayer; ++i) {
         t.client(1).instantiate("Token", glm::vec3(0), glm::quat(1, 0, 0, 0));
     }
     t.net.steps(3);
     auto& service = t.net.service();
-    EXPECT_EQ(service.service().bufferedCount("eu", "r"), limits::kBufferedPerPlayer);
+    size_t kept = service.service().bufferedBytes("eu", "r");
+    EXPECT_LE(kept, narrow.bufferedBytesPerPlayer);
+    EXPECT_GT(kept, narrow.bufferedBytesPerPlayer - 200);
+    EXPECT_EQ(t.calls(2, kManagerView).size(), 100u);  // all delivered to the players here
+    EXPECT_EQ(refused, (std::vector<std::string>{"1:2"}));
     EXPECT_TRUE(service.logContains("call buffer is full"));
     EXPECT_TRUE(service.logContains("refused: too many objects"));
-    // The host still buffers.
-    t.client(0).findView(kManagerView)->rpc("mark", RpcTarget::OthersBuffered, {Value(2)});
+
+    // The host has no share of its own, only the room's budget.
+    NetworkView* hostView = t.client(0).findView(kManagerView);
+    for (int i = 0; i < 100; ++i)
+        hostView->rpc("mark", RpcTarget::OthersBuffered, {Value(1000 + i)});
     t.net.steps(3);
-    EXPECT_EQ(service.service().bufferedCount("eu", "r"), limits::kBufferedPerPlayer + 1);
+    EXPECT_LE(service.service().bufferedBytes("eu", "r"), narrow.bufferedBytesPerRoom);
+    EXPECT_GT(service.service().bufferedBytes("eu", "r"), narrow.bufferedBytesPerRoom - 200);
+    EXPECT_EQ(refused, (std::vector<std::string>{"1:2", "0:2"}));
+    EXPECT_EQ(t.calls(2, kManagerView).size(), 200u);
+}
+
+}  // namespace
+
+namespace {
+
+// A renamed player's calls still carry the nickname it joined with, so a profile check
+// (the id must be the sender's nickname) cannot be fooled by taking another's name.
+TEST(Rpc, ARenamedPlayersCallsCarryItsJoiningNickname) {
+    Trio t;
+    ASSERT_TRUE(t.ok);
+    // A modified client sends the change anyway; the service refuses it.
+    t.net.link(2)->injectUp(encode(UpMessage(up::SetNickname{"player1"})));
+    std::vector<Refusal> refused;
+    t.client(2).onRequestRefused.subscribe(
+        [&](Refusal code, const std::string&) { refused.push_back(code); });
+    t.net.steps(2);
+    t.client(2).findView(kManagerView)->rpc("profile", RpcTarget::Host, {Value("player1")});
+    t.client(2).findView(kManagerView)->rpc("profile", RpcTarget::Host, {Value("player2")});
+    t.net.steps(3);
+    EXPECT_EQ(t.calls(0, kManagerView), Calls{"profile player2 from 3"});
+    EXPECT_EQ(refused, std::vector<Refusal>{Refusal::NotAllowed});
+    EXPECT_EQ(t.client(0).player(3)->nickname, "player2");
+}
+
+// A client keeps to the service's send budget itself: past it a call is refused at the send
+// (false, nothing run), and once the budget refills calls go again. The service, which
+// allows more, never has to refuse it.
+TEST(Rpc, PastTheSendBudgetACallIsRefusedAtTheSender) {
+    Trio t;
+    ASSERT_TRUE(t.ok);
+    bool serviceRefused = false;
+    t.client(1).onRequestRefused.subscribe(
+        [&](Refusal, const std::string&) { serviceRefused = true; });
+    NetworkView* view = t.client(1).findView(kManagerView);
+    int sent = 0;
+    while (view->rpc("mark", RpcTarget::All, {Value(sent)}) && sent < 100000)
+        ++sent;
+    EXPECT_EQ(sent, static_cast<int>(limits::kMessageBurst));
+    EXPECT_TRUE(t.logged(1, "sending too fast"));
+    EXPECT_EQ(t.calls(1, kManagerView).size(),
+              static_cast<size_t>(sent));  // the refused one did not run
+    t.net.steps(60);                       // a second
+    EXPECT_TRUE(view->rpc("mark", RpcTarget::All, {Value(-1)}));
+    t.net.steps(3);
+    EXPECT_EQ(t.calls(2, kManagerView).size(), static_cast<size_t>(sent + 1));
+    EXPECT_FALSE(serviceRefused);
 }
 
 }  // namespace
