@@ -110,9 +110,16 @@ TEST(Wire, LimitsOnArraysDepthAndSize) {
     EXPECT_TRUE(decodeUp(rpcWith(Value(IntArray(limits::kArrayElements)))));
     ValueArray many(limits::kRpcArguments + 1, Value(1));
     EXPECT_FALSE(decodeUp(encode(UpMessage(up::Rpc{1, "m", RpcTarget::All, many}))));
-    Bytes huge = rpcWith(Value(std::string(1000, 'x')));
-    huge.resize(limits::kMessageBytes + 1);
-    EXPECT_FALSE(decodeUp(huge));
+    // Well formed in every other respect: only its size is over the limit.
+    auto strings = [](size_t n) { return Value(ValueArray(n, Value(std::string(1000, 'x')))); };
+    Bytes fits = rpcWith(strings(250));
+    Bytes over = rpcWith(strings(270));
+    ASSERT_LE(fits.size(), limits::kMessageBytes);
+    ASSERT_GT(over.size(), limits::kMessageBytes);
+    EXPECT_TRUE(decodeUp(fits));
+    std::string why;
+    EXPECT_FALSE(decodeUp(over, &why));
+    EXPECT_EQ(why, "message too large");
 }
 
 TEST(Wire, DeepCopySharesNoArray) {
