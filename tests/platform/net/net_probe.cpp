@@ -23,6 +23,7 @@
 #include "platform/net/relay.h"
 #include "platform/net/rpc.h"
 #include "platform/net/transform_sync.h"
+#include "platform/net/wire.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -58,9 +59,14 @@ std::shared_ptr<const plat::Registry> registry() {
 class LossyLink final : public Link {
   public:
     LossyLink(std::unique_ptr<Link> link, const bool& lose) : link_(std::move(link)), lose_(lose) {}
-    void send(const UpMessage& m) override {
-        if (!(lose_ && std::holds_alternative<up::Sync>(m))) link_->send(m);
+    bool sendBytes(Bytes bytes, bool reliable) override {
+        if (lose_) {
+            auto m = decodeUp(bytes);
+            if (m && std::holds_alternative<up::Sync>(*m)) return true;
+        }
+        return link_->sendBytes(std::move(bytes), reliable);
     }
+    double now() const override { return link_->now(); }
     void flush() override { link_->flush(); }
     void poll(std::vector<DownMessage>& out) override { link_->poll(out); }
     bool closed() const override { return link_->closed(); }
