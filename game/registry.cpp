@@ -29,6 +29,9 @@
 #include "game/hosting/menuManager.h"
 #include "game/hosting/versionFetcher.h"
 #include "game/hosting/worldPanel.h"
+#include "game/items/ClothingManager.h"
+#include "game/items/ClothingSlotScript.h"
+#include "game/items/ClothingUIManager.h"
 #include "game/items/CraftSlotScript.h"
 #include "game/items/CraftingRecipe.h"
 #include "game/items/HotbarManager.h"
@@ -146,6 +149,9 @@ void registerGameTypes(plat::Registry& registry) {
     PLAT_REGISTER(registry, HotbarScript);
     Crafting::registerCraftingTypes(registry);
     PLAT_REGISTER(registry, CraftSlotScript);
+    PLAT_REGISTER(registry, ClothingManager);
+    PLAT_REGISTER(registry, ClothingUIManager);
+    PLAT_REGISTER(registry, ClothingSlotScript);
 }
 
 std::shared_ptr<const plat::Registry> buildGameRegistry() {

@@ -1,5 +1,7 @@
 #include "game/world/GameplaySoundsManager.h"
 
+#include "game/items/Item.h"
+
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
 
@@ -43,4 +45,32 @@ PLAT_COMPONENT(GameplaySoundsManager) {
         .field("swim_fast_above", &G::swim_fast_above)
         .field("swim_slow_under", &G::swim_slow_under)
         .field("swim_fast_under", &G::swim_fast_under);
+}
+
+namespace {
+template <class Clip>
+const Clip& byKind(const Item* item, const Clip& fallback, const Clip& gun, const Clip& map) {
+    if (dynamic_cast<const GunItem*>(item)) return gun;
+    if (dynamic_cast<const MapItem*>(item)) return map;
+    return fallback;
+}
+}  // namespace
+
+GameplaySoundsManager::Clip GameplaySoundsManager::GetPickupAudio(const Item* item) const {
+    return byKind(item, pick_default, pick_gun, pick_map);
+}
+
+GameplaySoundsManager::Clip GameplaySoundsManager::GetEquipAudio(const Item* item) const {
+    return byKind(item, equip_default, equip_gun, equip_map);
+}
+
+GameplaySoundsManager::Clip GameplaySoundsManager::GetWearAudio(const ClothingItem& item) const {
+    switch (item.type) {
+        case ClothingType::backpack:
+            return cloth_bp;
+        case ClothingType::vest:
+            return cloth_vest;
+        default:
+            return cloth_default;
+    }
 }

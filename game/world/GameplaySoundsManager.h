@@ -10,6 +10,9 @@
 #include "platform/media/audio_clip.h"
 #include "platform/media/audio_source.h"
 
+class Item;
+class ClothingItem;
+
 class GameplaySoundsManager : public plat::Component {
   public:
     using Clip = plat::media::AudioClipPtr;
@@ -32,6 +35,13 @@ class GameplaySoundsManager : public plat::Component {
 
     // Plays the clip once over whatever the source plays; nothing for no clip.
     void PlayUniversal(const Clip& clip);
+
+    // The clip for picking up or taking in hand an item: its own for guns and maps, the
+    // default for anything else and for no item.
+    Clip GetPickupAudio(const Item* item) const;
+    Clip GetEquipAudio(const Item* item) const;
+    // The clip for putting clothing on: the backpack's, the vest's, or the default.
+    Clip GetWearAudio(const ClothingItem& item) const;
 
     void awake() override;
 };

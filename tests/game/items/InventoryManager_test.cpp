@@ -57,7 +57,7 @@ TEST_F(Inventory, StartsHiddenWithOneClearedWidgetPerSlotAndEveryCountAtZero) {
     EXPECT_FALSE(inv->inventoryUICanvas->enabled());
     EXPECT_EQ(inv->inventorySpace, 10);
     EXPECT_EQ(liveSlots(), 10);
-    EXPECT_EQ(inv->itemCounts.size(), 14u);
+    EXPECT_EQ(inv->itemCounts.size(), 18u);
     EXPECT_EQ(inv->GetItemCount(def("wood")), 0);
     for (auto& s : inv->slots())
         EXPECT_EQ(s->slotIndex, -1);

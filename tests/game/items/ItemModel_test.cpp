@@ -34,7 +34,7 @@ Value record(Value id, Value instance, Value state) {
 }
 
 TEST_F(ItemModel, TheCatalogueFindsTheFirstDefinitionOfAnIdAndNothingElse) {
-    ASSERT_EQ(itemsDatabase::allItems->size(), 14u);
+    ASSERT_EQ(itemsDatabase::allItems->size(), 18u);
     ItemPtr apple = itemsDatabase::getItemById("apple");
     ASSERT_NE(apple, nullptr);
     EXPECT_EQ(apple->title, "Apple");  // the book with the same id comes later
