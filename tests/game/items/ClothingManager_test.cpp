@@ -162,8 +162,9 @@ TEST_F(Clothing, StorageAndArmourFollowWhatIsWorn) {
         c.RemoveAllClothing();
         EXPECT_EQ(c.plr->armor, 0);
         EXPECT_EQ(c.SerializeClothing()->size(), 6u);
-        EXPECT_TRUE(std::all_of(c.SerializeClothing()->begin(), c.SerializeClothing()->end(),
-                                [](const Value& v) { return v.isNull(); }));
+        auto saved = c.SerializeClothing();
+        EXPECT_TRUE(
+            std::all_of(saved->begin(), saved->end(), [](const Value& v) { return v.isNull(); }));
     });
 }
 
