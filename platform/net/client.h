@@ -132,6 +132,16 @@ class Client final : public FrameSystem {
     // False, with nothing run or sent, when it cannot go: no room, no matching handler, over
     // the message limit with its sender's stamp, or past the connection's send budget.
     bool rpc(NetworkView& view, const std::string& method, RpcTarget target, ValueArray args);
+    // The send budget this client keeps to: the service's defaults, unless a benchmark or a
+    // tool run against a service configured alike sets others.
+    void setSendBudget(double messagesPerSecond, double messageBurst, double bytesPerSecond,
+                       double byteBurst) {
+        sendLimits_[0] = messagesPerSecond;
+        sendLimits_[1] = messageBurst;
+        sendLimits_[2] = bytesPerSecond;
+        sendLimits_[3] = byteBurst;
+        budget_ = freshBudget();
+    }
     // Object sync from TransformSync (unreliable unless the pose is flagged reliable).
     void sendSync(NetworkView& view, up::Sync pose);
 
@@ -169,9 +179,8 @@ class Client final : public FrameSystem {
     void queue(std::function<void()> callback);
     bool send(const UpMessage& message);
     bool sendBudgeted(const UpMessage& message);
-    static SendBudget freshBudget() {
-        return SendBudget(limits::kMessagesPerSecond, limits::kMessageBurst,
-                          limits::kBytesPerSecond, limits::kByteBurst);
+    SendBudget freshBudget() const {
+        return SendBudget(sendLimits_[0], sendLimits_[1], sendLimits_[2], sendLimits_[3]);
     }
     void enterRoom(Room room, int actor, int master, const std::vector<Player>& players);
     void clearRoom();
@@ -209,6 +218,8 @@ class Client final : public FrameSystem {
     bool createdPending_ = false;
     std::vector<DownMessage> held_;
     std::vector<RoomInfo> roomPages_;
+    double sendLimits_[4] = {limits::kMessagesPerSecond, limits::kMessageBurst,
+                             limits::kBytesPerSecond, limits::kByteBurst};
     SendBudget budget_ = freshBudget();
     std::string nickname_;
     std::optional<Room> room_;
