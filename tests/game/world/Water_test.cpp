@@ -119,22 +119,30 @@ TEST(WaterMover, RisesAtOneAndAHalfTimesItsSpeedAndSinksAtItsSpeed) {
     water->setActive(true);
     EXPECT_EQ(mover->targetY, 0.0f);
 
-    // Time spent rising and sinking over three cycles.
-    float rising = 0, sinking = 0, lowest = 100, highest = -100;
+    // The length of each phase, rising or sinking, over a few cycles.
+    std::vector<float> phases;
+    bool rising = true;
+    float phase = 0, lowest = 100, highest = -100;
     float last = water->transform().position().y;
-    for (int i = 0; i < 3 * 100; ++i) {
+    for (int i = 0; i < 600; ++i) {
         fx.step(kDt);
         glm::vec3 p = water->transform().position();
         EXPECT_EQ(p.x, 3.0f);
         EXPECT_EQ(p.z, 7.0f);
-        (p.y > last ? rising : sinking) += kDt;
+        if ((p.y > last) != rising) {
+            phases.push_back(phase);
+            rising = !rising;
+            phase = 0;
+        }
+        phase += kDt;
         lowest = std::min(lowest, p.y);
         highest = std::max(highest, p.y);
         last = p.y;
     }
-    // 5/3 s per cycle: 2/3 s up, 1 s down.
-    EXPECT_NEAR(rising, 3 * 2.0f / 3.0f, 0.1f);
-    EXPECT_NEAR(sinking, 3 * 1.0f, 0.1f);
+    // 2/3 s up, 1 s down.
+    ASSERT_GE(phases.size(), 5u);
+    for (size_t i = 0; i < phases.size(); ++i)
+        EXPECT_NEAR(phases[i], i % 2 == 0 ? 2.0f / 3.0f : 1.0f, 0.05f) << i;
     EXPECT_NEAR(highest, 0.0f, 0.03f);
     EXPECT_NEAR(lowest, -1.0f, 0.03f);
 }
