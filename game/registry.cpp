@@ -48,6 +48,7 @@
 #include "game/player/LowHealthSFX.h"
 #include "game/player/MobileControlsHandler.h"
 #include "game/player/MovementJoystick.h"
+#include "game/player/OxygenHandler.h"
 #include "game/player/PerspectiveManager.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerParticles.h"
@@ -90,6 +91,7 @@ void registerGameTypes(plat::Registry& registry) {
     PLAT_REGISTER(registry, SpeedMultipliers);
     PLAT_REGISTER(registry, BasicRigidBodyPush);
     PLAT_REGISTER(registry, PlayerController);
+    PLAT_REGISTER(registry, OxygenHandler);
     PLAT_REGISTER(registry, LowHealthSFX);
     PLAT_REGISTER(registry, PlayerParticles);
     PLAT_REGISTER(registry, PerspectiveManager);

@@ -253,6 +253,13 @@ void GameDriver::checkWatches() {
             }
             if (!changed.empty()) say(who + ": " + changed);
         }
+        // The breath in steps of ten, and when it is full again.
+        if (now.oxygen && was.oxygen && *now.oxygen != *was.oxygen &&
+            (*now.oxygen / 10 != *was.oxygen / 10 || *now.oxygen == 100)) {
+            say(who + ": oxygen " + std::to_string(*now.oxygen));
+        }
+        if (now.perspective != was.perspective && now.perspective)
+            say(who + ": " + *now.perspective + " person");
         if (!now.hud && gameTime_ - w.printedTime >= 1.0 - 1e-6 &&
             glm::distance(now.position, w.printedAt) >= 0.5f) {
             char at[96];

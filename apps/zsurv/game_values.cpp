@@ -1,8 +1,11 @@
 #include "apps/zsurv/game_values.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/player/FirstPersonController.h"
+#include "game/player/OxygenHandler.h"
+#include "game/player/PerspectiveManager.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PoseManager.h"
 #include "game/ui/PlayerCanvas.h"
@@ -14,7 +17,7 @@ namespace {
 
 const char* const kNames =
     "x, y, z, speed, health, hunger, thirst, infection, armor, alive, walking, swimming, "
-    "grounded, pose";
+    "grounded, pose, oxygen, perspective";
 
 const char* walkingName(WalkingState s) {
     switch (s) {
@@ -90,6 +93,21 @@ HudState hudState(const PlayerCanvas& hud) {
     return s;
 }
 
+// Looks up or down by `degrees` (positive down) within the body's pitch limits, as the look
+// area would: the whole body tilts while swimming, the camera on land.
+std::string writePitch(plat::GameObject& o, float degrees) {
+    auto* movement = o.getComponentInChildren<FirstPersonController>();
+    if (!movement) return o.name() + " has no movement";
+    movement->rotationX = std::clamp(degrees, -movement->lookLimitUp, -movement->lookLimitDown);
+    if (FirstPersonController::swimming.get()) {
+        glm::vec3 e = o.transform().localEulerAngles();
+        o.transform().setLocalEulerAngles(glm::vec3(movement->rotationX, e.y, e.z));
+    } else if (plat::GameObject* camera = movement->_mainCamera.get()) {
+        camera->transform().setLocalEulerAngles(glm::vec3(movement->rotationX, 0.0f, 0.0f));
+    }
+    return {};
+}
+
 }  // namespace
 
 ValueRead readGameValue(plat::GameObject& o, const std::string& name) {
@@ -125,6 +143,15 @@ ValueRead readGameValue(plat::GameObject& o, const std::string& name) {
         if (!poses) return missing(o, "poses");
         return word(poses->currentPose == PlayerPose::crouch ? "crouch" : "stand");
     }
+    if (name == "oxygen") {
+        auto* oxygen = o.getComponent<OxygenHandler>();
+        if (!oxygen) return missing(o, "oxygen meter");
+        return number(oxygen->oxygen);
+    }
+    if (name == "perspective") {
+        if (!o.getComponent<PerspectiveManager>()) return missing(o, "perspective switch");
+        return word(PerspectiveManager::perspective.get() == 3 ? "third" : "first");
+    }
     return {"unknown value '" + name + "' (known: " + kNames + ")", {}};
 }
 
@@ -136,6 +163,7 @@ std::string writeGameValue(plat::GameObject& o, const std::string& name, const S
         return "set " + name + " takes a number";
     }
     auto v = static_cast<float>(value.number);
+    if (name == "pitch") return writePitch(o, v);
     if (name == "health") {
         body->setHealth(static_cast<int>(v));
     } else if (name == "hunger") {
@@ -147,7 +175,8 @@ std::string writeGameValue(plat::GameObject& o, const std::string& name, const S
     } else if (name == "armor") {
         body->SetArmor(static_cast<int>(v));
     } else {
-        return "cannot set '" + name + "' (settable: health, hunger, thirst, infection, armor)";
+        return "cannot set '" + name +
+               "' (settable: health, hunger, thirst, infection, armor, pitch)";
     }
     return {};
 }
@@ -172,6 +201,10 @@ WatchedState watchState(plat::GameObject& o) {
     if (walking.error.empty()) s.walking = walking.value.text;
     ValueRead pose = readGameValue(o, "pose");
     if (pose.error.empty()) s.pose = pose.value.text;
+    if (auto* oxygen = o.getComponent<OxygenHandler>())
+        s.oxygen = static_cast<int>(std::floor(oxygen->oxygen));
+    ValueRead perspective = readGameValue(o, "perspective");
+    if (perspective.error.empty()) s.perspective = perspective.value.text;
     return s;
 }
 

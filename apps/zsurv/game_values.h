@@ -36,6 +36,8 @@ struct WatchedState {
     int health = 0;
     int hunger = 0, thirst = 0, infection = 0;  // whole numbers
     bool body = false;                          // the object is a player body
+    std::optional<int> oxygen;                  // whole points
+    std::optional<std::string> perspective;     // "first" or "third"
 };
 WatchedState watchState(plat::GameObject& object);
 

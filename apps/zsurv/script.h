@@ -16,11 +16,13 @@
 //                                  device is in none), at a map spawn marker unless placed
 //   frametime SECONDS              the length of every later frame (0 < SECONDS <= 1)
 //   watch PATH                     prints a line when the object's walking state, swimming,
-//                                  grounding, pose or vitals change, and its position at most
-//                                  once a game second when it moved half a unit or more; on
-//                                  the HUD, what it shows, then what of it changes
+//                                  grounding, pose, vitals, oxygen (in tens) or perspective
+//                                  change, and its position at most once a game second when it
+//                                  moved half a unit or more; on the HUD, what it shows, then
+//                                  what of it changes
 //   set PATH NAME VALUE            writes a value of the object (health, hunger, thirst,
-//                                  infection, armor) through the game's own setter
+//                                  infection, armor) through the game's own setter, or its
+//                                  look pitch in degrees (pitch, positive down) as the look does
 //   call PATH COMPONENT OPERATION [ARG]
 //                                  runs a component's widget-callable operation; ARG is true,
 //                                  false, a number or a quoted text
@@ -32,7 +34,8 @@
 //                                  compares a value of the object: x, y, z, speed, health,
 //                                  hunger, thirst, infection, armor (numbers), alive, swimming,
 //                                  grounded (true/false), walking (standing, walking, running),
-//                                  pose (stand, crouch); OP is == != < <= > >= (the last four
+//                                  pose (stand, crouch), oxygen (a number), perspective
+//                                  (first, third); OP is == != < <= > >= (the last four
 //                                  for numbers)
 //
 // Paths name objects from a scene root, "/"-separated. Texts are double-quoted with \" and \\.

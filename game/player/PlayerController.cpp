@@ -5,6 +5,7 @@
 
 #include "game/common/PlayerInstancesManager.h"
 #include "game/common/SpawnPoints.h"
+#include "game/player/OxygenHandler.h"
 #include "game/player/PoseManager.h"
 #include "game/save/PlayerProfile.h"
 #include "game/ui/GameSettings.h"
@@ -108,8 +109,9 @@ void PlayerController::StripRemoteCopy() {
     if (fpsCamera) e.destroy(fpsCamera.get());
     if (tpsCamera) e.destroy(tpsCamera.get());
     if (fpsController) e.destroy(fpsController.get());
-    // The zombie alerter, status effects, oxygen meter and emote player are removed here too
-    // once they are in the game.
+    if (auto* oxygen = getComponent<OxygenHandler>()) e.destroy(oxygen);
+    // The zombie alerter, status effects and emote player are removed here too once they are
+    // in the game.
     if (auto* listener = getComponentInChildren<plat::media::AudioListener>(true)) {
         e.destroy(&listener->gameObject());
     }

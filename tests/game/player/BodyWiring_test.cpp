@@ -147,14 +147,16 @@ TEST_F(BodyWiring, BothCamerasSeeAsFarAsTheDrawDistanceSetting) {
 TEST_F(BodyWiring, TheHeadsWaterEventReachesTheHud) {
     PlayerController* p = spawn({0, 0.05f, 0});
     ASSERT_NE(p, nullptr);
-    // The HUD's underwater effect, beside the swim sounds and the water particles.
-    EXPECT_EQ(movementOf(p)->OnHeadUnderwater.size(), 3u);
+    // The HUD's underwater effect, beside the oxygen meter, the swim sounds and the water
+    // particles.
+    EXPECT_EQ(movementOf(p)->OnHeadUnderwater.size(), 4u);
 }
 
 TEST_F(BodyWiringWithoutHud, WithoutAHudTheHeadsWaterEventHasNoListener) {
     PlayerController* p = spawn({0, 0.05f, 0});
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(movementOf(p)->OnHeadUnderwater.size(), 2u);  // the swim sounds and particles
+    // The oxygen meter, the swim sounds and the particles.
+    EXPECT_EQ(movementOf(p)->OnHeadUnderwater.size(), 3u);
 }
 
 TEST_F(BodyWiring, TouchInputFollowsTheHudsOpenScreens) {

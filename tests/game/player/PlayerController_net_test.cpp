@@ -119,6 +119,7 @@ TEST_F(PlayerBodyNetTest, CopiesOfAHurtSwimmerStaySilentAndShowNoWaterParticles)
         // Nothing of the owner's cameras, movement or swim sounds is left.
         EXPECT_EQ(body.getComponentInChildren<TPSCameraScript>(true), nullptr) << i;
         EXPECT_EQ(body.getComponentInChildren<SwimSoundsController>(true), nullptr) << i;
+        EXPECT_EQ(body.getComponent<OxygenHandler>(), nullptr) << i;
         EXPECT_EQ(body.getComponentInChildren<plat::media::Camera>(true), nullptr) << i;
         ASSERT_TRUE(copy->lowHealthSound && copy->lowHealthSound->loopSource) << i;
         EXPECT_FALSE(copy->lowHealthSound->loopSource->isPlaying()) << i;

@@ -15,6 +15,7 @@
 #include "game/player/BasicRigidBodyPush.h"
 #include "game/player/FirstPersonController.h"
 #include "game/player/LowHealthSFX.h"
+#include "game/player/OxygenHandler.h"
 #include "game/player/PerspectiveManager.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerParticles.h"
@@ -88,6 +89,7 @@ inline void registerPlayerBodyTypes(plat::Registry& r) {
     PLAT_REGISTER(r, SpeedMultipliers);
     PLAT_REGISTER(r, BasicRigidBodyPush);
     PLAT_REGISTER(r, PlayerController);
+    PLAT_REGISTER(r, OxygenHandler);
     PLAT_REGISTER(r, LowHealthSFX);
     PLAT_REGISTER(r, PlayerParticles);
     PLAT_REGISTER(r, PerspectiveManager);
