@@ -9,6 +9,7 @@
 #include "apps/zsurv/game_driver.h"
 #include "game/common/LayerMasks.h"
 #include "game/common/SpawnPoints.h"
+#include "game/player/FirstPersonController.h"
 #include "game/registry.h"
 #include "platform/ads/ads.h"
 #include "platform/core/asset_catalogue.h"
@@ -163,6 +164,12 @@ TEST_F(MapDriver, SpawnsOfflineThenReadsWritesCallsAndWatches) {
     EXPECT_EQ(driver.valueOf("Player", "z").value.number, 372.0);
     EXPECT_EQ(driver.valueOf("Player", "walking").value.text, "standing");
     EXPECT_EQ(driver.valueOf("Player", "pose").value.text, "stand");
+    EXPECT_EQ(driver.valueOf("Player", "oxygen").value.number, 100.0);
+    EXPECT_EQ(driver.valueOf("Player", "perspective").value.text, "first");
+    EXPECT_EQ(driver.set("Player", "pitch", zsurv::ScriptValue::of(120.0)), "");
+    EXPECT_FLOAT_EQ(
+        fx.engine().find("Player")->getComponentInChildren<FirstPersonController>()->rotationX,
+        90.0f);  // within the limits
     EXPECT_EQ(driver.call("HUD", "PlayerCanvas", "hideStartScreen", {}), "");
     EXPECT_EQ(fx.engine().find("HUD/StartScreen"), nullptr);
     for (int i = 0; i < 90; ++i)
@@ -180,6 +187,8 @@ TEST_F(MapDriver, RefusalsSayWhy) {
     EXPECT_EQ(driver.valueOf("Nobody", "x").error, "no active object at Nobody");
     EXPECT_EQ(driver.valueOf("Terrain", "health").error, "Terrain has no player body");
     EXPECT_EQ(driver.valueOf("Terrain", "swimming").error, "Terrain has no movement");
+    EXPECT_EQ(driver.valueOf("Terrain", "oxygen").error, "Terrain has no oxygen meter");
+    EXPECT_EQ(driver.set("Terrain", "pitch", V::of(10.0)), "Terrain has no player body");
     EXPECT_EQ(driver.valueOf("Player", "colour").error.rfind("unknown value 'colour'", 0), 0u);
     EXPECT_EQ(driver.set("Player", "alive", V::of(1.0)).rfind("cannot set 'alive'", 0), 0u);
     EXPECT_EQ(driver.set("Player", "health", V::of(true)), "set health takes a number");
