@@ -125,6 +125,7 @@ std::string GameDriver::spawn(const std::string& prefab, const float* at) {
     glm::vec3 position = at ? glm::vec3(at[0], at[1], at[2]) : SpawnPoints::GetSpawnPoint();
     plat::GameObject* object = client.instantiate(prefab, position, glm::quat(1, 0, 0, 0));
     if (!object) return "cannot spawn " + prefab + " (see the log)";
+    onSpawned(*object);
     return {};
 }
 

@@ -13,7 +13,8 @@
 //                                  lifted after SECONDS, or held (other steps run) until `lift`
 //   lift                           lifts the finger a `drag` left down
 //   spawn PREFAB [at X Y Z]        network instantiation of PREFAB (in an offline room when the
-//                                  device is in none), at a map spawn marker unless placed
+//                                  device is in none), at a map spawn marker unless placed; a
+//                                  body of this device's becomes the one the minimap follows
 //   frametime SECONDS              the length of every later frame (0 < SECONDS <= 1)
 //   watch PATH                     prints a line when the object's walking state, swimming,
 //                                  grounding, pose, vitals, oxygen (in tens) or perspective

@@ -32,8 +32,9 @@ void setShown(const plat::Ref<plat::GameObject>& object, bool shown) {
     if (object) object->setActive(shown);
 }
 
-// Single-player play: the multiplayer package's offline mode. Deferred: the single-player
-// flag of the launcher (OfflineMode.offline) replaces this read once the menu is in the game.
+// Single-player play: the multiplayer package's offline mode. Deferred: the launcher's
+// single-player flag (OfflineMode.offline) is to replace this read, together with the spawn
+// of the map session that sets it for every way into a world.
 bool singlePlayer(plat::Engine& e) {
     auto* client = e.device().findSubsystem<plat::net::Client>();
     return client && client->offlineMode();

@@ -11,6 +11,7 @@
 #include "game/common/SpawnPoints.h"
 #include "game/player/FirstPersonController.h"
 #include "game/registry.h"
+#include "game/ui/MinimapScript.h"
 #include "platform/ads/ads.h"
 #include "platform/core/asset_catalogue.h"
 #include "platform/core/engine.h"
@@ -158,6 +159,7 @@ TEST_F(MapDriver, SpawnsOfflineThenReadsWritesCallsAndWatches) {
     const float at[] = {0.0f, 28.8f, 372.0f};
     ASSERT_EQ(driver.spawn("Player", at), "");
     EXPECT_TRUE(fx.device().subsystem<plat::net::Client>().offlineMode());
+    EXPECT_EQ(MinimapScript::localPlayer.get().get(), fx.engine().find("Player"));
     ASSERT_EQ(driver.watch("Player"), "");
     EXPECT_EQ(driver.set("Player", "health", zsurv::ScriptValue::of(55.0)), "");
     EXPECT_EQ(driver.valueOf("Player", "health").value.number, 55.0);
