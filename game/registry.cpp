@@ -17,16 +17,19 @@
 #include "game/common/PlayerInstancesManager.h"
 #include "game/common/SpawnPoints.h"
 #include "game/hosting/AchievementsManager.h"
+#include "game/hosting/AdServiceManager.h"
 #include "game/hosting/Example.h"
 #include "game/hosting/GameLauncher.h"
 #include "game/hosting/LogoHandler.h"
 #include "game/hosting/MenuAdsManager.h"
 #include "game/hosting/OfflineMode.h"
+#include "game/hosting/ServerList.h"
 #include "game/hosting/ServerTagsManager.h"
 #include "game/hosting/TagButton.h"
 #include "game/hosting/WorldsManager.h"
 #include "game/hosting/maxPlayersHandler.h"
 #include "game/hosting/menuManager.h"
+#include "game/hosting/serverPanelObj.h"
 #include "game/hosting/versionFetcher.h"
 #include "game/hosting/worldPanel.h"
 #include "game/items/ClothingManager.h"
@@ -55,6 +58,7 @@
 #include "game/player/PoseManager.h"
 #include "game/player/SpeedMultipliers.h"
 #include "game/player/TPSCameraScript.h"
+#include "game/save/CurrencyManager.h"
 #include "game/ui/BlackBackgroundScript.h"
 #include "game/ui/ChildrenSpacing.h"
 #include "game/ui/DisplayTag.h"
@@ -144,6 +148,10 @@ void registerGameTypes(plat::Registry& registry) {
     PLAT_REGISTER(registry, ChildrenSpacing);
     PLAT_REGISTER(registry, connectOnEnable);
     PLAT_REGISTER(registry, EnableListener);
+    PLAT_REGISTER(registry, ServerList);
+    PLAT_REGISTER(registry, serverPanelObj);
+    PLAT_REGISTER(registry, AdServiceManager);
+    PLAT_REGISTER(registry, CurrencyManager);
     PLAT_REGISTER(registry, ItemInfoArea);
     PLAT_REGISTER(registry, InventoryManager);
     PLAT_REGISTER(registry, itemSlotScript);
