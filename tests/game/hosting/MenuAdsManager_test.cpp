@@ -63,10 +63,14 @@ TEST_F(Ads, EachOptionIsGrantedByItsAdAndNotByAFailedOne) {
     for (const Case& c : cases) {
         watch(c.screen, c.button, Outcome::Fail);
         EXPECT_FALSE(flag(*c.flag)) << c.button;
-        if (c.tag >= 0) EXPECT_FALSE(tagOn(c.tag)) << c.button;
+        if (c.tag >= 0) {
+            EXPECT_FALSE(tagOn(c.tag)) << c.button;
+        }
         watch(c.screen, c.button, Outcome::Reward);
         EXPECT_TRUE(flag(*c.flag)) << c.button;
-        if (c.tag >= 0) EXPECT_TRUE(tagOn(c.tag)) << c.button;
+        if (c.tag >= 0) {
+            EXPECT_TRUE(tagOn(c.tag)) << c.button;
+        }
         // Granted: the button is spent and its checkmark shows.
         EXPECT_FALSE(m.find(0, c.button)->getComponent<plat::ui::Button>()->interactable);
         EXPECT_NE(m.find(0, c.button + "/Check"), nullptr) << c.button;
