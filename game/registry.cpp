@@ -59,6 +59,7 @@
 #include "game/player/SpeedMultipliers.h"
 #include "game/player/TPSCameraScript.h"
 #include "game/save/CurrencyManager.h"
+#include "game/save/SaveLoadManager.h"
 #include "game/ui/BlackBackgroundScript.h"
 #include "game/ui/ChildrenSpacing.h"
 #include "game/ui/DisplayTag.h"
@@ -86,6 +87,7 @@ void registerGameTypes(plat::Registry& registry) {
     PLAT_REGISTER(registry, ErrorLogger);
     PLAT_REGISTER(registry, InstanceIdsManager);
     PLAT_REGISTER(registry, PlayerInstancesManager);
+    PLAT_REGISTER(registry, SaveLoadManager);
     PLAT_REGISTER(registry, AnimationManager);
     PLAT_REGISTER(registry, PoseManager);
     PLAT_REGISTER(registry, MobileControlsHandler);

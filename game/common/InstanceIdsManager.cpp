@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "game/save/SaveData.h"
+#include "game/save/SaveLoadManager.h"
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
 #include "platform/net/client.h"
@@ -27,7 +28,9 @@ void InstanceIdsManager::awake() {
 }
 
 void InstanceIdsManager::start() {
-    // Save manager: subscribe updateSave to its data-save event (onDataSave).
+    if (SaveLoadManager* saves = SaveLoadManager::instance->get()) {
+        saves->onDataSave.subscribe(this, &InstanceIdsManager::updateSave);
+    }
 }
 
 PLAT_COMPONENT(InstanceIdsManager) {}

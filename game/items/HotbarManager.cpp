@@ -2,12 +2,16 @@
 
 #include "game/items/InventoryManager.h"
 #include "game/save/PlayerProfile.h"
+#include "game/save/SaveLoadManager.h"
 #include "platform/core/registry.h"
 
 plat::DeviceLocal<plat::Ref<HotbarManager>> HotbarManager::instance;
 
 void HotbarManager::awake() {
     instance = plat::Ref<HotbarManager>(this);
+    // The save manager wakes before every other map component.
+    if (SaveLoadManager* saves = SaveLoadManager::instance->get())
+        saves->onDataSave.subscribe(this, &HotbarManager::SaveData);
 }
 
 void HotbarManager::onDestroy() {

@@ -7,6 +7,7 @@
 #include "game/items/itemSlotScript.h"
 #include "game/items/itemsDatabase.h"
 #include "game/save/PlayerProfile.h"
+#include "game/save/SaveLoadManager.h"
 #include "game/ui/PlayerCanvas.h"
 #include "game/ui/PlayerNotifications.h"
 #include "game/world/GameplaySoundsManager.h"
@@ -22,6 +23,9 @@ void InventoryManager::awake() {
     for (const auto& item : engine().device().subsystem<plat::AssetCatalogue>().load<Item>("Items"))
         itemCounts[item.get()] = 0;
     instance = plat::Ref<InventoryManager>(this);
+    // The save manager wakes before every other map component.
+    if (SaveLoadManager* saves = SaveLoadManager::instance->get())
+        saves->onDataSave.subscribe(this, &InventoryManager::saveToProfile);
     inventoryItems.clear();
     inventorySpace = startInventorySpace;
 

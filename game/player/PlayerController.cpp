@@ -8,6 +8,7 @@
 #include "game/player/OxygenHandler.h"
 #include "game/player/PoseManager.h"
 #include "game/save/PlayerProfile.h"
+#include "game/save/SaveLoadManager.h"
 #include "game/ui/GameSettings.h"
 #include "game/ui/PlayerNotifications.h"
 #include "platform/core/asset_catalogue.h"
@@ -136,8 +137,9 @@ void PlayerController::start() {
     alive = true;
     if (mine) {
         if (usernameText) engine().destroy(&usernameText->gameObject());
-        // savePlayerData joins the save manager's data-save event here once the save manager
-        // is in the game.
+        if (SaveLoadManager* saves = SaveLoadManager::instance->get()) {
+            saves->onDataSave.subscribe(this, &PlayerController::savePlayerData);
+        }
         if (FirstPersonController* movement = fpsControllerComponent.get()) {
             movement->OnBodyUnderwater.subscribe(this, &PlayerController::OnUnderwater);
         }

@@ -5,6 +5,7 @@
 #include "game/player/MobileInput.h"
 #include "game/player/SpeedMultipliers.h"
 #include "game/save/PlayerProfile.h"
+#include "game/save/SaveLoadManager.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
 
@@ -92,7 +93,9 @@ void PoseManager::start() {
     if (!owner_) return;  // the body's copies on other clients stay inert
     // Subscribe HandleDeath to the body's death event (after the effects go off).
     // Subscribe the zombie alerter's SetPose (same body) to OnPoseChange.
-    // Subscribe SavePose to the save manager's data-save event.
+    if (SaveLoadManager* saves = SaveLoadManager::instance->get()) {
+        saves->onDataSave.subscribe(this, &PoseManager::SavePose);
+    }
 }
 
 void PoseManager::update() {

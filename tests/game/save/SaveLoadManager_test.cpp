@@ -1,0 +1,347 @@
+// The save manager with a host and two clients on the in-process service: profiles made at a
+// spawn point and sent to their own player only, saves that reach the host's world file before
+// they are confirmed, forged calls dropped, the spawn's push into the body, the user-name
+// check and the fresh world record of a joining client.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "game/common/InstanceIdsManager.h"
+#include "game/common/PlayerInstancesManager.h"
+#include "game/common/PrefKeys.h"
+#include "game/common/SpawnPoints.h"
+#include "game/hosting/PendingMenuMessage.h"
+#include "game/player/PlayerController.h"
+#include "game/player/PoseManager.h"
+#include "game/registry.h"
+#include "game/save/SaveData.h"
+#include "game/save/SaveLoadManager.h"
+#include "game/save/SerializationManager.h"
+#include "platform/core/asset_catalogue.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene_files.h"
+#include "platform/net/network_view.h"
+#include "platform/physics/collider.h"
+#include "platform/storage/preferences.h"
+#include "tests/support/net_harness.h"
+
+namespace {
+
+const glm::vec3 kSpawn{20.0f, 0.0f, 30.0f};
+constexpr plat::net::ViewId kSaveView = 900;
+
+std::shared_ptr<const plat::Registry> registry() {
+    static const auto r = plat::Registry::build(registerGameTypes);
+    return r;
+}
+
+void buildMap(plat::Engine& e) {
+    plat::GameObject* ground = e.createObject("Ground");
+    ground->setStatic(true);
+    ground->transform().setPosition({0, -0.5f, 0});
+    ground->addComponent<plat::phys::BoxCollider>()->setSize({400, 1, 400});
+    e.instantiate("HUD");
+    e.createObject("Players")->addComponent<PlayerInstancesManager>();
+    plat::GameObject* spawns = e.createObject("SpawnPoints");
+    e.createObject("Spawn", spawns)->transform().setPosition(kSpawn);
+    spawns->addComponent<SpawnPoints>();
+    plat::GameObject* button = e.createObject("SpawnButton");
+    auto* spawnButton = button->addComponent<plat::ui::Button>();
+    auto* spawnText = button->addComponent<plat::ui::Text>();
+    plat::GameObject* saves = e.createObject("SaveManager");
+    saves->addComponent<plat::net::NetworkView>(kSaveView);
+    auto* manager = saves->addComponent<SaveLoadManager>();
+    manager->spawnButton = spawnButton;
+    manager->spawnText = spawnText;
+    manager->pref_playerGO = plat::PrefabRef("Player");
+}
+
+class SaveLoadManagerTest : public ::testing::Test {
+  protected:
+    SaveLoadManagerTest() {
+        net.useRegistry(registry());
+        for (size_t i = 0; i < net.size(); ++i) {
+            plat::Device& d = net.device(i);
+            plat::useAuthoredData(d, registry(), plat::defaultAssetsRoot());
+            d.engine().registerScene("SaveMap", buildMap);
+            plat::DeviceScope scope(d);
+            d.prefs().setString(PrefKeys::usernameKey, "player" + std::to_string(i));
+        }
+        // The host's world.
+        plat::DeviceScope scope(net.device(0));
+        auto world = std::make_shared<SaveData>();
+        world->saveName = "w1";
+        world->fileName = "w1";
+        world->serverData->multiplayer = true;
+        world->serverData->itemInstanceId = 41;
+        SaveData::current = world;
+    }
+
+    bool allInRoom() {
+        plat::net::RoomOptions options;
+        options.maxPlayers = 4;
+        if (!net.hostAndJoin("room", "SaveMap", options)) return false;
+        return net.stepUntil(
+            [&] { return manager(1).profileReceived() && manager(2).profileReceived(); });
+    }
+    SaveLoadManager& manager(size_t i) {
+        plat::DeviceScope scope(net.device(i));
+        return *SaveLoadManager::instance->get();
+    }
+    template <class F>
+    auto on(size_t i, F f) {
+        plat::DeviceScope scope(net.device(i));
+        return f();
+    }
+    std::shared_ptr<PlayerProfile> current(size_t i) {
+        return on(i, [] { return PlayerProfile::current.get(); });
+    }
+    // The host's stored entry for a player, in memory.
+    std::shared_ptr<PlayerProfile> entry(const std::string& id) {
+        return on(0, [&]() -> std::shared_ptr<PlayerProfile> {
+            for (auto& p : SaveData::current->AllPlayerData)
+                if (p && p->playerId == id) return p;
+            return nullptr;
+        });
+    }
+    // The entry as the host's world file holds it.
+    std::shared_ptr<PlayerProfile> filed(const std::string& id) {
+        return on(0, [&]() -> std::shared_ptr<PlayerProfile> {
+            auto world = SerializationManager::Load("w1");
+            if (!world) return nullptr;
+            for (auto& p : world->AllPlayerData)
+                if (p && p->playerId == id) return p;
+            return nullptr;
+        });
+    }
+    // Counts this device's save confirmations from now on.
+    std::shared_ptr<int> confirmations(size_t i) {
+        auto n = std::make_shared<int>(0);
+        manager(i).onSaveConfirm.subscribe([n] { ++*n; });
+        return n;
+    }
+    void rpc(size_t i, const std::string& method, plat::net::RpcTarget target,
+             plat::ValueArray args) {
+        plat::DeviceScope scope(net.device(i));
+        net.client(i).findView(kSaveView)->rpc(method, target, std::move(args));
+    }
+    PlayerController* spawn(size_t i) {
+        on(i, [&] {
+            manager(i).spawnPlayer();
+            return 0;
+        });
+        net.steps(3);
+        return manager(i).localBody();
+    }
+
+    test::NetDevices net{3};
+};
+
+TEST_F(SaveLoadManagerTest, EveryPlayerGetsItsOwnProfileAtASpawnPoint) {
+    ASSERT_TRUE(allInRoom());
+    // The host restored the world's counter and made three entries, each at the spawn point.
+    EXPECT_EQ(on(0, [] { return InstanceIdsManager::instance_id.get(); }), 41);
+    for (const char* id : {"player0", "player1", "player2"}) {
+        auto p = entry(id);
+        ASSERT_NE(p, nullptr) << id;
+        EXPECT_TRUE(p->spawned);
+        EXPECT_EQ(p->position, kSpawn);
+        EXPECT_EQ(p->health, 100);
+        EXPECT_EQ(p->hunger, 100);
+    }
+    EXPECT_EQ(current(0), entry("player0"));  // the host's current profile is its entry
+    // Each client took only the answer meant for it (both answers went to all).
+    for (size_t i : {1u, 2u}) {
+        EXPECT_EQ(current(i)->playerId, "player" + std::to_string(i));
+        auto* text = on(i, [] { return SaveLoadManager::instance->get()->spawnText.get(); });
+        EXPECT_EQ(text->text, "开始");
+        EXPECT_TRUE(
+            on(i, [] { return SaveLoadManager::instance->get()->spawnButton->interactable; }));
+    }
+}
+
+TEST_F(SaveLoadManagerTest, AClientsSaveIsConfirmedOnlyAfterTheWorldFileHoldsIt) {
+    ASSERT_TRUE(allInRoom());
+    PlayerController* body = spawn(1);
+    ASSERT_NE(body, nullptr);
+    auto mine = confirmations(1), other = confirmations(2), host = confirmations(0);
+    on(1, [&] {
+        body->setHealth(40);
+        body->SetPosition({5, 1, 6});
+        manager(1).savePlayerData();
+        return 0;
+    });
+    net.steps(4);
+    auto stored = filed("player1");
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->health, 40);
+    EXPECT_EQ(stored->position, glm::vec3(5, 1, 6));
+    EXPECT_EQ(*mine, 1);
+    EXPECT_EQ(*other, 0);
+    EXPECT_EQ(*host, 1);  // the host's own event follows its write
+
+    // A write that fails (a file where the folder belongs) confirms nothing.
+    on(0, [&] {
+        auto folder = net.device(0).data().root() / SerializationManager::kWorldFolder;
+        std::filesystem::remove_all(folder);
+        std::ofstream(folder) << "not a folder";
+        return 0;
+    });
+    on(1, [&] {
+        body->setHealth(70);
+        manager(1).savePlayerData();
+        return 0;
+    });
+    net.steps(4);
+    EXPECT_EQ(*mine, 1);
+    EXPECT_EQ(*host, 1);
+}
+
+TEST_F(SaveLoadManagerTest, ForgedProfilesRequestsAndConfirmationsAreDropped) {
+    ASSERT_TRUE(allInRoom());
+    auto confirmed1 = confirmations(1);
+    auto before = *entry("player1");
+    // Player 2 saves a profile in player 1's name.
+    auto forged = std::make_shared<PlayerProfile>(before);
+    forged->health = 1;
+    rpc(2, "saveDataForPlayer", plat::net::RpcTarget::Host, {forged->ToObjectArray()});
+    rpc(2, "receiveDataFromPlayer", plat::net::RpcTarget::Host, {forged->ToObjectArray()});
+    // ... answers player 1's request and confirms its save as if it were the host.
+    rpc(2, "receivePlayerData", plat::net::RpcTarget::All, {forged->ToObjectArray()});
+    rpc(2, "receiveSaveConfirmation", plat::net::RpcTarget::All, {plat::Value("player1")});
+    // ... and asks for player 1's profile, or for everyone's.
+    rpc(2, "sendPlayerData", plat::net::RpcTarget::Host, {plat::Value("player1")});
+    rpc(2, "sendPlayerData", plat::net::RpcTarget::All, {});
+    net.steps(4);
+    EXPECT_EQ(entry("player1")->health, 100);
+    EXPECT_EQ(current(1)->health, 100);
+    EXPECT_EQ(*confirmed1, 0);
+    // Player 2's own answer to its forged autosave request ran on its own device only, so the
+    // file holds player 1 as the host does.
+    ASSERT_NE(filed("player1"), nullptr);
+    EXPECT_EQ(filed("player1")->health, 100);
+
+    // A malformed profile in its own sender's name is dropped too.
+    PlayerProfile own = *current(2);
+    own.position = {NAN, 0, 0};
+    rpc(2, "saveDataForPlayer", plat::net::RpcTarget::Host, {own.ToObjectArray()});
+    net.steps(4);
+    EXPECT_EQ(entry("player2")->position, kSpawn);
+}
+
+TEST_F(SaveLoadManagerTest, ASaveBeforeTheSpawnKeepsTheStoredProfile) {
+    ASSERT_TRUE(allInRoom());
+    // What a component would copy into the profile: nothing in hand before the spawn.
+    auto wipes = std::make_shared<int>(0);
+    for (size_t i : {0u, 1u}) {
+        manager(i).onDataSave.subscribe([wipes, this, i] {
+            ++*wipes;
+            current(i)->inventory = nullptr;
+        });
+    }
+    auto records = std::make_shared<plat::ValueArray>(1);
+    on(0, [&] {
+        entry("player1")->inventory = records;
+        return 0;
+    });
+    // The client has its profile as the host held it when it asked: no inventory.
+    on(1, [&] {
+        manager(1).savePlayerData();
+        return 0;
+    });
+    on(0, [&] {
+        manager(0).savePlayerData();
+        manager(0).requestDataFromPlayers();
+        return 0;
+    });
+    net.steps(4);
+    EXPECT_EQ(*wipes, 0);
+    ASSERT_NE(filed("player0"), nullptr);
+    // After the spawn the save copies the components' state.
+    spawn(1);
+    on(1, [&] {
+        manager(1).savePlayerData();
+        return 0;
+    });
+    net.steps(4);
+    EXPECT_EQ(*wipes, 1);
+}
+
+TEST_F(SaveLoadManagerTest, TheSpawnPushesTheStoredProfileIntoTheBody) {
+    ASSERT_TRUE(allInRoom());
+    on(1, [&] {
+        PlayerProfile& p = *PlayerProfile::current;
+        p.position = {3, 2, 4};
+        p.rotation = {0, 90, 0};
+        p.pose = 1;
+        p.health = 55;
+        p.hunger = 40;
+        p.thirst = 30;
+        p.infection = 20;
+        p.effects = nullptr;
+        p.hotbar = nullptr;
+        return 0;
+    });
+    PlayerController* body = spawn(1);
+    ASSERT_NE(body, nullptr);
+    const glm::vec3 at = body->transform().position();
+    EXPECT_FLOAT_EQ(at.x, 3);
+    EXPECT_NEAR(at.y, 2, 0.1f);  // the body has begun to fall
+    EXPECT_FLOAT_EQ(at.z, 4);
+    EXPECT_NEAR(body->transform().eulerAngles().y, 90.0f, 0.01f);
+    EXPECT_EQ(body->getComponentInChildren<PoseManager>()->currentPose, PlayerPose::crouch);
+    EXPECT_EQ(body->health, 55);
+    EXPECT_FLOAT_EQ(body->hunger, 40);
+    EXPECT_FLOAT_EQ(body->thirst, 30);
+    EXPECT_FLOAT_EQ(body->infection, 20);
+    EXPECT_TRUE(body->alive);
+    // Missing arrays are stored as their one-element defaults.
+    ASSERT_NE(current(1)->effects, nullptr);
+    EXPECT_EQ(*current(1)->effects, plat::IntArray{0});
+    EXPECT_EQ(*current(1)->hotbar, plat::IntArray{-1});
+    EXPECT_TRUE(manager(1).profilePushed());
+    // Every other client has its copy; a second spawn reuses the body.
+    EXPECT_NE(net.client(0).findView(body->pv->viewId()), nullptr);
+    EXPECT_NE(net.client(2).findView(body->pv->viewId()), nullptr);
+    EXPECT_EQ(spawn(1), body);
+}
+
+TEST_F(SaveLoadManagerTest, ABlankOrTakenUserNameSendsThePlayerBack) {
+    struct Case {
+        std::string nickname;
+        std::string message;
+    };
+    for (const Case& c : {Case{"player0", "There's a player with the same username on the server"},
+                          Case{"  ", "Your username can't be empty or blank"}}) {
+        test::NetDevices two{2};
+        two.useRegistry(registry());
+        for (size_t i = 0; i < 2; ++i) {
+            plat::useAuthoredData(two.device(i), registry(), plat::defaultAssetsRoot());
+            two.device(i).engine().registerScene("SaveMap", buildMap);
+        }
+        two.client(1).setNickname(c.nickname);
+        ASSERT_TRUE(two.hostAndJoin("room", "SaveMap"));
+        two.steps(3);
+        EXPECT_FALSE(two.client(1).isConnected()) << c.nickname;
+        plat::DeviceScope scope(two.device(1));
+        EXPECT_EQ(PendingMenuMessage::TakePendingMessage(), c.message);
+    }
+}
+
+TEST_F(SaveLoadManagerTest, AJoiningClientStartsWithAFreshWorldRecord) {
+    auto selected = on(1, [] {
+        auto world = std::make_shared<SaveData>();
+        world->serverData->creativeMode = true;
+        SaveData::current = world;
+        return world;
+    });
+    ASSERT_TRUE(allInRoom());
+    auto now = on(1, [] { return SaveData::current.get(); });
+    EXPECT_NE(now, selected);
+    EXPECT_FALSE(now->serverData->creativeMode);
+}
+
+}  // namespace
