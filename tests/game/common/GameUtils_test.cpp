@@ -132,3 +132,13 @@ TEST(TransformExtensionsTest, ResetLocalClearsPositionRotationAndScale) {
 }
 
 }  // namespace
+
+TEST(GameUtilsText, BlankMeansOnlyWhiteSpaceAndOthersTextIsShownPlain) {
+    for (const char* blank : {"", " ", "\t\n", "\u00A0\u3000"})
+        EXPECT_TRUE(GameUtils::IsBlank(blank)) << blank;
+    for (const char* text : {"a", " a ", "\u00A0x"})
+        EXPECT_FALSE(GameUtils::IsBlank(text)) << text;
+    EXPECT_EQ(GameUtils::PlainText("<color=red>Camp</color>\nTwo", 100),
+              "<noparse><</noparse>color=red>Camp<noparse><</noparse>/color>Two");
+    EXPECT_EQ(GameUtils::PlainText("森の小屋です", 3), "森の小");
+}
