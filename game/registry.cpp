@@ -16,6 +16,7 @@
 #include "game/common/LayerMasks.h"
 #include "game/common/PlayerInstancesManager.h"
 #include "game/common/SpawnPoints.h"
+#include "game/items/ItemTypes.h"
 #include "game/hosting/AchievementsManager.h"
 #include "game/hosting/AdServiceManager.h"
 #include "game/hosting/Example.h"
@@ -32,18 +33,6 @@
 #include "game/hosting/serverPanelObj.h"
 #include "game/hosting/versionFetcher.h"
 #include "game/hosting/worldPanel.h"
-#include "game/items/ClothingManager.h"
-#include "game/items/ClothingSlotScript.h"
-#include "game/items/ClothingUIManager.h"
-#include "game/items/CraftSlotScript.h"
-#include "game/items/CraftingRecipe.h"
-#include "game/items/HotbarManager.h"
-#include "game/items/HotbarScript.h"
-#include "game/items/InventoryManager.h"
-#include "game/items/Item.h"
-#include "game/items/ItemInfoArea.h"
-#include "game/items/itemSlotScript.h"
-#include "game/items/itemsDatabase.h"
 #include "game/player/AnimationManager.h"
 #include "game/player/BasicRigidBodyPush.h"
 #include "game/player/FirstPersonController.h"
@@ -112,21 +101,7 @@ void registerGameTypes(plat::Registry& registry) {
     PLAT_REGISTER(registry, UnderwaterParticles);
     PLAT_REGISTER(registry, WaterMover);
     PLAT_REGISTER(registry, WaterRipples);
-    PLAT_REGISTER(registry, Item);
-    PLAT_REGISTER(registry, WeaponItem);
-    PLAT_REGISTER(registry, GunItem);
-    PLAT_REGISTER(registry, MeleeItem);
-    PLAT_REGISTER(registry, ClockItem);
-    PLAT_REGISTER(registry, magItem);
-    PLAT_REGISTER(registry, ConsumableItem);
-    PLAT_REGISTER(registry, MedicineItem);
-    PLAT_REGISTER(registry, ClothingItem);
-    PLAT_REGISTER(registry, MapItem);
-    PLAT_REGISTER(registry, CompassItem);
-    PLAT_REGISTER(registry, MaterialItem);
-    PLAT_REGISTER(registry, BookItem);
-    PLAT_REGISTER(registry, RadioItem);
-    PLAT_REGISTER(registry, itemsDatabase);
+    registerItemTypes(registry);
     PLAT_REGISTER(registry, GameLauncher);
     PLAT_REGISTER(registry, OfflineMode);
     PLAT_REGISTER(registry, menuManager);
@@ -154,16 +129,6 @@ void registerGameTypes(plat::Registry& registry) {
     PLAT_REGISTER(registry, serverPanelObj);
     PLAT_REGISTER(registry, AdServiceManager);
     PLAT_REGISTER(registry, CurrencyManager);
-    PLAT_REGISTER(registry, ItemInfoArea);
-    PLAT_REGISTER(registry, InventoryManager);
-    PLAT_REGISTER(registry, itemSlotScript);
-    PLAT_REGISTER(registry, HotbarManager);
-    PLAT_REGISTER(registry, HotbarScript);
-    Crafting::registerCraftingTypes(registry);
-    PLAT_REGISTER(registry, CraftSlotScript);
-    PLAT_REGISTER(registry, ClothingManager);
-    PLAT_REGISTER(registry, ClothingUIManager);
-    PLAT_REGISTER(registry, ClothingSlotScript);
 }
 
 std::shared_ptr<const plat::Registry> buildGameRegistry() {

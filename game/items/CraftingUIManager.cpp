@@ -26,6 +26,8 @@ void CraftingUIManager::awake() {
             panel->OnCraft.subscribe(this, &CraftingUIManager::UpdateCraftingScreen);
         }
     }
+    if (InventoryMenusUI* menu = menuMng.get())
+        menu->OnMenuChanged.subscribe(this, &CraftingUIManager::OnInventoryMenuChanged);
 }
 
 void CraftingUIManager::start() {
@@ -44,6 +46,7 @@ void CraftingUIManager::OnInventoryMenuChanged(int index) {
 PLAT_COMPONENT(CraftingUIManager) {
     type.field("pref_craftPanel", &CraftingUIManager::pref_craftPanel)
         .field("craftParent", &CraftingUIManager::craftParent)
+        .field("menuMng", &CraftingUIManager::menuMng)
         .operation("UpdateCraftingScreen", &CraftingUIManager::UpdateCraftingScreen)
         .operation("OnInventoryMenuChanged", &CraftingUIManager::OnInventoryMenuChanged);
 }

@@ -3,6 +3,7 @@
 // the map is made, and refreshed when the inventory is shown or hidden, when the crafting tab
 // is chosen, when the screen becomes active and after every craft.
 
+#include "game/ui/InventoryMenusUI.h"
 #include "platform/core/component.h"
 #include "platform/core/event.h"
 #include "platform/core/prefab_ref.h"
@@ -17,6 +18,7 @@ class CraftingUIManager : public plat::Component {
 
     plat::PrefabRef pref_craftPanel;
     plat::Ref<plat::GameObject> craftParent;
+    plat::Ref<InventoryMenusUI> menuMng;  // the inventory's tabbed menu
     CraftScreenUpdateHandler OnCraftScreenUpdate;
 
     void awake() override;

@@ -34,8 +34,8 @@ void InventoryManager::awake() {
             engine().destroy(child);
     }
     slots_.clear();
-    for (int i = 0; i < startInventorySpace; ++i)
-        addSlotWidget();
+    for (int i = 0; i < startInventorySpace && (i == 0 || !slots_.empty()); ++i)
+        addSlotWidget();  // a template that makes nothing is reported once, not per slot
     resizeContent();
 
     inventoryActive = false;
@@ -75,7 +75,7 @@ void InventoryManager::notifyFull() {
 }
 
 void InventoryManager::setMinimap(bool on) {
-    (void)on;  // the HUD's minimap switch is wired when the HUD has it
+    if (PlayerCanvas* canvas = PlayerCanvas::instance->get()) canvas->SetMinimap(on);
 }
 
 bool InventoryManager::addItem(const ItemInstancePtr& item) {

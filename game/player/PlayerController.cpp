@@ -5,6 +5,8 @@
 
 #include "game/common/PlayerInstancesManager.h"
 #include "game/common/SpawnPoints.h"
+#include "game/items/ClothingManager.h"
+#include "game/items/InventoryManager.h"
 #include "game/player/OxygenHandler.h"
 #include "game/player/PoseManager.h"
 #include "game/save/PlayerProfile.h"
@@ -68,7 +70,7 @@ void PlayerController::CacheComponents() {
     }
     playerCanvas = engine().findObjectOfType<PlayerCanvas>();
     animManager = getComponent<AnimationManager>();
-    // The worn clothing component is looked up here once clothing is in the game.
+    clothingComp = plat::Ref<ClothingManager>(getComponent<ClothingManager>());
     if (!usernameText) usernameText = getComponentInChildren<plat::media::TextMesh3D>();
 
     CheckAssigned(static_cast<bool>(pv));
@@ -87,11 +89,16 @@ void PlayerController::awake() {
 }
 
 void PlayerController::BindDelegates() {
-    // Only on the owner's copy with an inventory; the inventory check and the closing of the
-    // inventory on death (setInventoryActive(false)) join here once the inventory is in the
-    // game.
+    // Only on the owner's copy with an inventory.
+    if (!InventoryManager::instance->get()) return;
     if (PlayerCanvas* hud = playerCanvas.get())
         OnDeath.subscribe(hud, &PlayerCanvas::ShowDeathScreen);
+    OnDeath.subscribe(this, &PlayerController::CloseInventoryOnDeath);
+}
+
+void PlayerController::CloseInventoryOnDeath() {
+    if (InventoryManager* inventory = InventoryManager::instance->get())
+        inventory->setInventoryActive(false);
 }
 
 void PlayerController::BindDeathHandlers() {

@@ -33,6 +33,8 @@
 using DeathHandler = plat::Event<>;
 using InfectionHandler = plat::Event<>;
 
+class ClothingManager;
+
 class PlayerController : public plat::Component {
   public:
     // Authored references.
@@ -49,6 +51,7 @@ class PlayerController : public plat::Component {
     // Looked up at creation.
     plat::Ref<AnimationManager> animManager;
     plat::Ref<PlayerCanvas> playerCanvas;
+    plat::Ref<ClothingManager> clothingComp;  // worn clothing on this body
 
     bool alive = false;                                    // damage is ignored while false
     int health = 0;                                        // 0-100
@@ -111,6 +114,8 @@ class PlayerController : public plat::Component {
     void CacheComponents();
     void CheckAssigned(bool present);
     void BindDelegates();
+    // Death handler: the inventory closes.
+    void CloseInventoryOnDeath();
     void BindDeathHandlers();
     void StripRemoteCopy();
     void ShowNickname();

@@ -10,6 +10,7 @@
 #include "game/items/itemsDatabase.h"
 #include "game/registry.h"
 #include "game/save/PlayerProfile.h"
+#include "game/ui/MinimapScript.h"
 #include "platform/core/asset_catalogue.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -124,6 +125,21 @@ TEST_F(Inventory, RemovingAndDroppingKeepCountsAndRaiseTheDropFirst) {
     EXPECT_EQ(inv->GetItemCount(def("wood")), 0);
     inv->DropAllItems();  // empty: nothing
     EXPECT_EQ(dropped.size(), 3u);
+}
+
+TEST_F(Inventory, AMapInTheInventoryKeepsTheMinimapOn) {
+    auto* minimap = fx.engine().findObjectOfType<MinimapScript>();
+    ASSERT_NE(minimap, nullptr);
+    inv->addItem(make("wood"));
+    EXPECT_FALSE(minimap->active);
+    auto map = make("map");
+    inv->addItem(map);
+    EXPECT_TRUE(minimap->active);
+    inv->addItem(make("map"));
+    inv->removeItem(map);  // another map is left
+    EXPECT_TRUE(minimap->active);
+    inv->DropAllItems();
+    EXPECT_FALSE(minimap->active);
 }
 
 TEST_F(Inventory, WornStorageGrowsAndShrinksTheSpace) {

@@ -1,7 +1,8 @@
 #pragma once
-// A small map for the player body's tests: a floor on the ground layer, the authored HUD,
-// the player registry and one spawn marker, registered as the scene "BodyMap"; the authored
-// body prefab "Player"; and a recorder that notes every body call a copy receives.
+// A small map for the player body's tests: a floor on the ground layer, the authored HUD, an
+// inventory without slots, the player registry and one spawn marker, registered as the scene
+// "BodyMap"; the authored body prefab "Player"; and a recorder that notes every body call a
+// copy receives.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 
 #include "game/common/PlayerInstancesManager.h"
 #include "game/common/SpawnPoints.h"
+#include "game/items/InventoryManager.h"
+#include "game/items/ItemTypes.h"
 #include "game/player/AnimationManager.h"
 #include "game/player/BasicRigidBodyPush.h"
 #include "game/player/FirstPersonController.h"
@@ -90,6 +93,7 @@ inline void registerPlayerBodyTypes(plat::Registry& r) {
     PLAT_REGISTER(r, BasicRigidBodyPush);
     PLAT_REGISTER(r, PlayerController);
     PLAT_REGISTER(r, OxygenHandler);
+    registerItemTypes(r);
     PLAT_REGISTER(r, LowHealthSFX);
     PLAT_REGISTER(r, PlayerParticles);
     PLAT_REGISTER(r, PerspectiveManager);
@@ -120,7 +124,14 @@ inline void buildMap(plat::Engine& e, MapParts parts) {
     ground->setStatic(true);
     ground->transform().setPosition({0, -0.5f, 0});
     ground->addComponent<plat::phys::BoxCollider>()->setSize({400, 1, 400});
-    if (parts.hud) e.instantiate("HUD");
+    if (parts.hud) {
+        e.instantiate("HUD");
+        // The owner's body looks for an inventory; this one has no slots to show.
+        plat::GameObject* inventory = e.createObject("Inventory");
+        inventory->setActive(false);
+        inventory->addComponent<InventoryManager>()->startInventorySpace = 0;
+        inventory->setActive(true);
+    }
     if (parts.players) e.createObject("Players")->addComponent<PlayerInstancesManager>();
     plat::GameObject* spawns = e.createObject("SpawnPoints");
     e.createObject("Spawn", spawns)->transform().setPosition(kSpawn);

@@ -1,0 +1,33 @@
+#include "game/items/ItemTypes.h"
+
+#include "platform/core/registry.h"
+
+#include "game/items/CraftingRecipe.h"
+
+void registerItemTypes(plat::Registry& registry) {
+    PLAT_REGISTER(registry, Item);
+    PLAT_REGISTER(registry, WeaponItem);
+    PLAT_REGISTER(registry, GunItem);
+    PLAT_REGISTER(registry, MeleeItem);
+    PLAT_REGISTER(registry, ClockItem);
+    PLAT_REGISTER(registry, magItem);
+    PLAT_REGISTER(registry, ConsumableItem);
+    PLAT_REGISTER(registry, MedicineItem);
+    PLAT_REGISTER(registry, ClothingItem);
+    PLAT_REGISTER(registry, MapItem);
+    PLAT_REGISTER(registry, CompassItem);
+    PLAT_REGISTER(registry, MaterialItem);
+    PLAT_REGISTER(registry, BookItem);
+    PLAT_REGISTER(registry, RadioItem);
+    PLAT_REGISTER(registry, itemsDatabase);
+    PLAT_REGISTER(registry, ItemInfoArea);
+    PLAT_REGISTER(registry, InventoryManager);
+    PLAT_REGISTER(registry, itemSlotScript);
+    PLAT_REGISTER(registry, HotbarManager);
+    PLAT_REGISTER(registry, HotbarScript);
+    PLAT_REGISTER(registry, CraftSlotScript);
+    PLAT_REGISTER(registry, ClothingManager);
+    PLAT_REGISTER(registry, ClothingUIManager);
+    PLAT_REGISTER(registry, ClothingSlotScript);
+    Crafting::registerCraftingTypes(registry);
+}
