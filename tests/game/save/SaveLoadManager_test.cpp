@@ -45,6 +45,7 @@ void buildMap(plat::Engine& e) {
     ground->addComponent<plat::phys::BoxCollider>()->setSize({400, 1, 400});
     e.instantiate("HUD");
     e.createObject("Players")->addComponent<PlayerInstancesManager>();
+    e.createObject("InstanceIds")->addComponent<InstanceIdsManager>();
     plat::GameObject* spawns = e.createObject("SpawnPoints");
     e.createObject("Spawn", spawns)->transform().setPosition(kSpawn);
     spawns->addComponent<SpawnPoints>();
@@ -307,6 +308,28 @@ TEST_F(SaveLoadManagerTest, TheSpawnPushesTheStoredProfileIntoTheBody) {
     EXPECT_NE(net.client(0).findView(body->pv->viewId()), nullptr);
     EXPECT_NE(net.client(2).findView(body->pv->viewId()), nullptr);
     EXPECT_EQ(spawn(1), body);
+    // The stance and the vitals go back into the profile on the next save.
+    on(1, [&] {
+        body->getComponentInChildren<PoseManager>()->SetPose(PlayerPose::stand);
+        body->SetHunger(12);
+        manager(1).savePlayerData();
+        return 0;
+    });
+    EXPECT_EQ(current(1)->pose, 0);
+    EXPECT_EQ(current(1)->hunger, 12);
+}
+
+TEST_F(SaveLoadManagerTest, TheHostsOwnSaveWritesTheItemInstanceCounter) {
+    ASSERT_TRUE(allInRoom());
+    spawn(0);
+    on(0, [&] {
+        InstanceIdsManager::getId();
+        manager(0).savePlayerData();
+        return 0;
+    });
+    auto world = on(0, [] { return SerializationManager::Load("w1"); });
+    ASSERT_NE(world, nullptr);
+    EXPECT_EQ(world->serverData->itemInstanceId, 42);
 }
 
 TEST_F(SaveLoadManagerTest, ABlankOrTakenUserNameSendsThePlayerBack) {
