@@ -84,9 +84,15 @@ class MeleeItem : public WeaponItem {
     float defaultAnimTime = 1.0f;
     float hitAnimTime = 0.5f;
     MeleeType type = MeleeType::blunt;
+    // One swing.
+    void use(ItemsManager* user) const override;
 };
 
-class ClockItem : public MeleeItem {};
+// A clock swung as a weapon strikes twice at the same moment.
+class ClockItem : public MeleeItem {
+  public:
+    void use(ItemsManager* user) const override;
+};
 
 class magItem : public Item {
   public:
@@ -106,6 +112,8 @@ class ConsumableItem : public Item {
     EffectType effect = EffectType::hunger;
     int nauseaChance = 0;  // percent, for items with food above 0
     float useDuration = 1.0f;
+    // Consumed over useDuration; medicines too.
+    void use(ItemsManager* user) const override;
 };
 
 class MedicineItem : public ConsumableItem {

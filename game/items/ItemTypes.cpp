@@ -22,6 +22,8 @@ void registerItemTypes(plat::Registry& registry) {
     PLAT_REGISTER(registry, itemsDatabase);
     PLAT_REGISTER(registry, ItemInfoArea);
     PLAT_REGISTER(registry, InventoryManager);
+    PLAT_REGISTER(registry, ItemsManager);
+    PLAT_REGISTER(registry, itemScript);
     PLAT_REGISTER(registry, itemSlotScript);
     PLAT_REGISTER(registry, HotbarManager);
     PLAT_REGISTER(registry, HotbarScript);

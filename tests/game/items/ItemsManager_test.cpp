@@ -1,0 +1,335 @@
+// The held item on one device (single-player, every call runs locally): equipping and putting
+// away, use by kind with punches, swings and consuming and their interruptions, the hit check
+// against each kind of target, the look-at pickup, dropping and death, and the saved index.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/common/LayerMasks.h"
+#include "game/common/PlayerInstancesManager.h"
+#include "game/common/SpawnPoints.h"
+#include "game/items/IDamageable.h"
+#include "game/items/InventoryManager.h"
+#include "game/items/ItemsManager.h"
+#include "game/items/itemScript.h"
+#include "game/items/itemsDatabase.h"
+#include "game/player/AnimationManager.h"
+#include "game/player/MobileInput.h"
+#include "game/player/PlayerController.h"
+#include "game/registry.h"
+#include "game/save/PlayerProfile.h"
+#include "platform/core/asset_catalogue.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_files.h"
+#include "platform/media/animator.h"
+#include "platform/media/audio_source.h"
+#include "platform/net/client.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/query.h"
+#include "tests/game/items/held_items_scene.h"
+#include "tests/support/harness.h"
+
+namespace {
+
+using held_test::addBox;
+using held_test::HitRecorder;
+constexpr float kDt = 1.0f / 60.0f;
+
+class HeldItems : public ::testing::Test {
+  protected:
+    HeldItems() {
+        plat::useAuthoredData(fx.device(), buildGameRegistry(), plat::defaultAssetsRoot());
+        fx.engine().registerScene("HeldMap", held_test::buildMap);
+        client().setOfflineMode(true);
+        EXPECT_TRUE(fx.engine().loadScene("HeldMap"));
+        LayerMasks::shootLayerMask = plat::LayerMask{plat::phys::kDefaultRaycastLayers};
+        inv = InventoryManager::instance->get();
+        plat::GameObject* body =
+            client().instantiate("Player", {0, 0.05f, 0}, glm::quat(1, 0, 0, 0));
+        player = body->getComponent<PlayerController>();
+        items = body->getComponent<ItemsManager>();
+        player->setHealth(100);
+        player->SetHunger(50);
+        player->SetThirst(50);
+        player->SetInfection(100);
+        items->airHitSfx = std::make_shared<plat::media::AudioClip>("air", 0.2f);
+        items->punchSfx = {std::make_shared<plat::media::AudioClip>("hit0", 0.2f),
+                           std::make_shared<plat::media::AudioClip>("hit1", 0.2f)};
+        fx.step(kDt);  // start
+    }
+    ~HeldItems() override { MobileInput::ClearAll(); }
+    plat::net::Client& client() { return fx.device().subsystem<plat::net::Client>(); }
+    ItemInstancePtr give(const std::string& id) {
+        ItemInstancePtr item = itemsDatabase::ConstructItemInstance(itemsDatabase::getItemById(id));
+        EXPECT_TRUE(inv->addItem(item)) << id;
+        return item;
+    }
+    ItemInstancePtr hold(const std::string& id) {
+        ItemInstancePtr item = give(id);
+        inv->equipItem(item);
+        return item;
+    }
+    plat::media::Animator& anim() { return *items->animator->playerAnimator; }
+    std::vector<std::string> sounds() { return items->meleeAudioSource->played(); }
+    void run(float seconds) {
+        for (float t = 0; t < seconds - 1e-4f; t += kDt)
+            fx.step(kDt);
+    }
+    // Presses the primary action for one frame.
+    void press() {
+        MobileInput::primaryActionInput = true;
+        fx.step(kDt);
+        MobileInput::primaryActionInput = false;
+    }
+
+    test::DeviceFixture fx;
+    InventoryManager* inv = nullptr;
+    PlayerController* player = nullptr;
+    ItemsManager* items = nullptr;
+};
+
+TEST_F(HeldItems, EquippingShowsTheItemAndPuttingAwayEmptiesTheHands) {
+    ASSERT_NE(items, nullptr);
+    ItemInstancePtr knife = hold("knife");
+    EXPECT_EQ(items->currentItem, knife);
+    EXPECT_TRUE(anim().getBool("HasItem"));
+    EXPECT_EQ(anim().controller(), itemsDatabase::getItemById("knife")->animations);
+
+    // The same item again: put away and equipped anew.
+    int dequips = 0;
+    items->onDequip.subscribe([&] { ++dequips; });
+    inv->equipItem(knife);
+    EXPECT_EQ(dequips, 1);
+    EXPECT_EQ(items->currentItem, knife);
+
+    items->dequipCurrentItem();
+    EXPECT_EQ(items->currentItem, nullptr);
+    EXPECT_FALSE(anim().getBool("HasItem"));
+    EXPECT_EQ(anim().controller(), items->animator->defaultAnimations);
+
+    items->equipItem(ItemInstancePtr());
+    EXPECT_TRUE(
+        fx.device().log().contains("Cannot equip item: item reference has been lost on the way"));
+}
+
+TEST_F(HeldItems, ClothingIsWornInsteadAndUnequippableItemsLeaveTheHandsEmpty) {
+    std::vector<ItemInstancePtr> worn;
+    items->OnWear.subscribe([&](ItemInstancePtr i) { worn.push_back(i); });
+    hold("knife");
+    ItemInstancePtr shirt = give("tshirt");
+    items->equipItem(shirt);
+    EXPECT_EQ(items->currentItem, nullptr);
+    ASSERT_EQ(worn.size(), 1u);
+    EXPECT_EQ(worn[0], shirt);
+
+    hold("knife");
+    ItemInstancePtr odd = give("wood");
+    auto& def = const_cast<Item&>(*odd->item);
+    bool was = def.unequippable;
+    def.unequippable = true;
+    items->equipItem(odd);
+    def.unequippable = was;
+    EXPECT_EQ(items->currentItem, nullptr);
+}
+
+TEST_F(HeldItems, EnteringWaterPutsTheItemAwayAndNothingEquipsWhileSwimming) {
+    hold("knife");
+    items->SetSwimming(true);
+    EXPECT_EQ(items->currentItem, nullptr);
+    hold("bat");
+    items->equipItem(0);
+    EXPECT_EQ(items->currentItem, nullptr);
+    items->SetSwimming(false);
+    items->equipItem(0);
+    EXPECT_NE(items->currentItem, nullptr);
+}
+
+TEST_F(HeldItems, HoldingTheButtonPunchesAgainAfterEachPunchCyclingTheVariants) {
+    auto* target = addBox(fx.engine(), "Zombie", "NPC")->addComponent<HitRecorder>();
+    std::vector<int> variants;
+    MobileInput::primaryActionInput = true;
+    // Punches hit at 0.25 s and end 0.55 s after they start: 0.25, 0.8, 1.35, 1.9 s.
+    for (int f = 0; f < 120; ++f) {
+        fx.step(kDt);
+        if (items->isBusy &&
+            (variants.empty() || anim().getInteger("PunchIndex") != variants.back()))
+            variants.push_back(anim().getInteger("PunchIndex"));
+    }
+    MobileInput::primaryActionInput = false;
+    ASSERT_EQ(target->hits.size(), 4u);
+    for (auto& [amount, stun] : target->hits) {
+        EXPECT_EQ(amount, 15);
+        EXPECT_FALSE(stun);
+    }
+    EXPECT_EQ(variants, (std::vector<int>{0, 1, 2, 0}));
+    EXPECT_EQ(sounds().size(), 4u);  // the hit sounds, in turn
+}
+
+TEST_F(HeldItems, MeleeSwingsHitAtTheirMomentWithTheirDamageAndStun) {
+    struct Case {
+        const char* id;
+        float hitAt;  // seconds after the press
+        std::vector<std::pair<int, bool>> hits;
+    };
+    const Case cases[] = {
+        {"knife", 0.25f / (0.9f / 0.5f), {{18, false}}},  // sharp, borrowed swing sped up
+        {"bat", 0.0f, {}},                                // filled below from the definition
+        {"alarm_clock", 0.45f, {{5, true}, {5, true}}},   // a clock strikes twice at once
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        plat::GameObject* box = addBox(fx.engine(), "Zombie", "NPC");
+        auto* target = box->addComponent<HitRecorder>();
+        hold(c.id);
+        auto weapon = std::dynamic_pointer_cast<const MeleeItem>(items->currentItem->item);
+        ASSERT_NE(weapon, nullptr);
+        float hitAt = c.hitAt;
+        auto expected = c.hits;
+        if (std::string(c.id) == "bat") {
+            hitAt = weapon->sharesAnimations
+                        ? weapon->hitAnimTime * weapon->useAnimTime / weapon->defaultAnimTime
+                        : weapon->hitAnimTime;
+            expected = {{weapon->damage, weapon->type == MeleeType::blunt}};
+        }
+        press();
+        EXPECT_TRUE(items->isBusy);
+        run(hitAt - 2 * kDt);
+        EXPECT_TRUE(target->hits.empty());
+        run(3 * kDt);
+        EXPECT_EQ(target->hits, expected);
+        run(weapon->useAnimTime);
+        EXPECT_FALSE(items->isBusy);
+        fx.engine().destroy(box);
+        fx.step(kDt);
+        inv->removeItem(items->currentItem);
+        items->dequipCurrentItem();
+    }
+}
+
+TEST_F(HeldItems, PuttingAwayStopsASwingAndAConsumptionWithNoEffectLeft) {
+    auto* target = addBox(fx.engine(), "Zombie", "NPC")->addComponent<HitRecorder>();
+    hold("bat");
+    press();
+    run(0.05f);
+    hold("canned_beans");  // equipping another item puts the bat away mid-swing
+    EXPECT_FALSE(items->isBusy);
+    run(1.0f);
+    EXPECT_TRUE(target->hits.empty());
+
+    // Eating interrupted before its end: still carried, no vital changed.
+    ItemInstancePtr beans = items->currentItem;
+    float hunger = player->hunger;
+    press();
+    EXPECT_TRUE(items->isBusy);
+    run(1.5f);
+    items->dequipCurrentItem();
+    run(1.0f);
+    EXPECT_NE(inv->indexOf(beans.get()), -1);
+    EXPECT_NEAR(player->hunger, hunger, 0.2f);  // only the slow hunger tick
+    EXPECT_FALSE(items->isBusy);
+}
+
+TEST_F(HeldItems, EatingTakesItsDurationThenFeedsAndRaisesTheConsumedEvent) {
+    std::vector<const ConsumableItem*> consumed;
+    items->OnConsumed.subscribe([&](const ConsumableItem* c) { consumed.push_back(c); });
+    ItemInstancePtr beans = hold("canned_beans");
+    float hunger = player->hunger, thirst = player->thirst;
+    MobileInput::primaryActionInput = true;
+    fx.step(kDt);
+    EXPECT_FALSE(MobileInput::primaryActionInput.get());  // one press, one use
+    run(1.9f);
+    EXPECT_NEAR(player->hunger, hunger, 0.2f);
+    run(0.1f);
+    EXPECT_NEAR(player->hunger, hunger + 35.0f, 0.2f);
+    EXPECT_NEAR(player->thirst, thirst, 0.2f);
+    EXPECT_EQ(inv->indexOf(beans.get()), -1);
+    EXPECT_EQ(items->currentItem, nullptr);
+    EXPECT_FALSE(items->isBusy);
+    ASSERT_EQ(consumed.size(), 1u);
+    EXPECT_EQ(consumed[0], beans->item.get());
+}
+
+TEST_F(HeldItems, TheHitCheckTreatsEachKindOfTargetByItsTag) {
+    // A miss plays the air sound.
+    items->checkForEnemies(20, 3, true);
+    EXPECT_EQ(sounds(), (std::vector<std::string>{"air"}));
+
+    // Another player without pvp: the hit sound here, no damage.
+    plat::GameObject* other = addBox(fx.engine(), "OtherPlayer", "Player");
+    auto* otherHits = other->addComponent<HitRecorder>();
+    items->meleeAudioSource->clearJournal();
+    items->checkForEnemies(20, 3, true);
+    EXPECT_TRUE(otherHits->hits.empty());
+    EXPECT_EQ(sounds(), (std::vector<std::string>{"hit0"}));
+    fx.engine().destroy(other);
+    fx.step(kDt);
+
+    // An untagged damageable takes the damage clamped to a byte and never a stun.
+    auto* wall = addBox(fx.engine(), "Barrel", "Untagged")->addComponent<HitRecorder>();
+    items->checkForEnemies(300, 3, true);
+    EXPECT_EQ(wall->hits, (std::vector<std::pair<int, bool>>{{255, false}}));
+    fx.engine().destroy(&wall->gameObject());
+    fx.step(kDt);
+
+    // A zombie beyond the range is a miss.
+    auto* far = addBox(fx.engine(), "Zombie", "NPC", {0, 1.6f, 5})->addComponent<HitRecorder>();
+    items->meleeAudioSource->clearJournal();
+    items->checkForEnemies(20, 3, true);
+    EXPECT_TRUE(far->hits.empty());
+    EXPECT_EQ(sounds(), (std::vector<std::string>{"air"}));
+}
+
+TEST_F(HeldItems, LookingAtAWorldItemShowsItAndThePressPicksItUp) {
+    plat::GameObject* world = addBox(fx.engine(), "Knife", "Item");
+    auto* script = world->addComponent<itemScript>();
+    ItemInstancePtr knife =
+        itemsDatabase::ConstructItemInstance(itemsDatabase::getItemById("knife"));
+    script->updateItem(knife, 3);
+    run(6 * kDt);
+    EXPECT_EQ(items->lookedAtTitle, "Knife");
+    EXPECT_EQ(inv->indexOf(knife.get()), -1);
+
+    MobileInput::interactInput = true;
+    run(6 * kDt);
+    EXPECT_FALSE(MobileInput::interactInput.get());
+    EXPECT_NE(inv->indexOf(knife.get()), -1);
+    EXPECT_EQ(items->currentItem, knife);  // empty hands take it
+    EXPECT_FALSE(world->activeSelf());
+    EXPECT_EQ(script->item, nullptr);
+    run(6 * kDt);
+    EXPECT_EQ(items->lookedAtTitle, "");
+
+    // A press with nothing in view is spent at the next check.
+    MobileInput::interactInput = true;
+    run(6 * kDt);
+    EXPECT_FALSE(MobileInput::interactInput.get());
+}
+
+TEST_F(HeldItems, DeathPutsAwayAndDropsEverythingAndTheProfileKeepsTheHeldIndex) {
+    give("wood");
+    ItemInstancePtr knife = hold("knife");
+    give("rock");
+    items->saveEquippedItem();
+    EXPECT_EQ(PlayerProfile::current->equippedItem, 1);
+
+    std::vector<ItemInstancePtr> dropped;
+    inv->OnItemDropped.subscribe([&](ItemInstancePtr i) { dropped.push_back(i); });
+    player->takeDamage(200, true);
+    EXPECT_EQ(items->currentItem, nullptr);
+    EXPECT_EQ(dropped.size(), 3u);
+    EXPECT_TRUE(inv->inventoryItems.empty());
+    items->saveEquippedItem();
+    EXPECT_EQ(PlayerProfile::current->equippedItem, -1);
+}
+
+TEST_F(HeldItems, AHitPointThatIsNotFiniteIsDropped) {
+    items->hitEnemyEffects(glm::vec3(NAN, 0, 0));
+    EXPECT_TRUE(sounds().empty());
+    EXPECT_TRUE(fx.device().log().contains("not a finite position"));
+}
+
+}  // namespace
