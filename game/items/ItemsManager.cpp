@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/common/LayerMasks.h"
+#include "game/items/ClothingManager.h"
 #include "game/items/InventoryManager.h"
 #include "game/items/itemScript.h"
 #include "game/items/itemsDatabase.h"
@@ -13,6 +14,7 @@
 #include "game/player/PerspectiveManager.h"
 #include "game/player/PlayerController.h"
 #include "game/save/PlayerProfile.h"
+#include "game/save/SaveLoadManager.h"
 #include "game/ui/PlayerCanvas.h"
 #include "game/world/GameplaySoundsManager.h"
 #include "platform/core/engine.h"
@@ -74,7 +76,8 @@ void ItemsManager::awake() {
     ownerPlayer = getComponent<PlayerController>();
     if (PlayerController* player = ownerPlayer.get()) cameraTransform = player->fpsCamera;
     playerCanvas = engine().findObjectOfType<PlayerCanvas>();
-    // The body's guns and worn-clothing components are taken here once they are in the game.
+    clothingComp = getComponent<ClothingManager>();
+    // The body's guns component is taken here once guns are in the game.
 }
 
 void ItemsManager::start() {
@@ -90,13 +93,18 @@ void ItemsManager::start() {
             this, static_cast<void (ItemsManager::*)(ItemInstancePtr)>(&ItemsManager::equipItem));
         inventory->OnItemDropped.subscribe(this, &ItemsManager::dropItem);
     }
-    // saveEquippedItem joins the save manager's data-save event here once the save manager is
-    // in the game.
+    if (SaveLoadManager* saves = SaveLoadManager::instance.get().get()) {
+        saves->onDataSave.subscribe(this, &ItemsManager::saveEquippedItem);
+    }
     if (PlayerController* player = ownerPlayer.get()) {
         player->OnDeath.subscribe(this, &ItemsManager::HandleDeath);
     }
-    // The guns component's equip and put-away handlers join onEquip and onDequip here, and
-    // the worn-clothing component's AddClothing joins OnWear, once they are in the game.
+    // The guns component's equip and put-away handlers join onEquip and onDequip here once
+    // guns are in the game.
+    if (ClothingManager* clothing = clothingComp.get()) {
+        OnWear.subscribe(clothing,
+                         [clothing](ItemInstancePtr item) { clothing->AddClothing(item); });
+    }
     if (!fpsController) fpsController = getComponentInChildren<FirstPersonController>();
     if (FirstPersonController* movement = fpsController.get()) {
         movement->OnBodyUnderwater.subscribe(this, &ItemsManager::SetSwimming);
@@ -240,7 +248,9 @@ void ItemsManager::equipItem(ItemInstancePtr item) {
     plat::GameObject* model =
         itemParent && !itemParent->children().empty() ? itemParent->children().back() : nullptr;
     onEquip.invoke(item, model);
-    // The definition's equip sound plays here once the sound library chooses it by item.
+    if (GameplaySoundsManager* sounds = GameplaySoundsManager::instance.get().get()) {
+        playOnce(sounds->GetEquipAudio(&definition));
+    }
     setAnimatorBool("HasItem", true);
     if (pv) {
         pv->rpc("itemEquipRequest", plat::net::RpcTarget::OthersBuffered,
@@ -326,7 +336,7 @@ void ItemsManager::HandleDeath() {
     stopHeldRoutines();
     isBusy = false;
     dequipCurrentItem();
-    // The worn clothing comes off here (RemoveAllClothing) once clothing is in the game.
+    if (ClothingManager* clothing = clothingComp.get()) clothing->RemoveAllClothing();
     dropAllItems();
 }
 
@@ -387,13 +397,14 @@ void ItemsManager::pickUpItem(itemScript* world) {
     world->pickUp();
     if (!currentItem) {
         if (dynamic_cast<const ClothingItem*>(item->item.get())) {
-            // Picked-up clothing is worn at once when its slot is free (OnClothingPickup) once
-            // clothing is in the game; until then it stays in the inventory.
+            if (ClothingManager* clothing = clothingComp.get()) clothing->OnClothingPickup(item);
         } else {
             equipItem(item);
         }
     }
-    // The definition's pickup sound plays here once the sound library chooses it by item.
+    if (GameplaySoundsManager* sounds = GameplaySoundsManager::instance.get().get()) {
+        playOnce(sounds->GetPickupAudio(item->item.get()));
+    }
 }
 
 void ItemsManager::dropItem(ItemInstancePtr item) {

@@ -34,6 +34,7 @@
 #include "platform/physics/query.h"
 
 class AnimationManager;
+class ClothingManager;
 class FirstPersonController;
 class PlayerCanvas;
 class PlayerController;
@@ -52,6 +53,7 @@ class ItemsManager : public plat::Component {
     plat::Ref<PlayerController> ownerPlayer;
     plat::Ref<plat::GameObject> cameraTransform;  // the owner's first-person camera
     plat::Ref<PlayerCanvas> playerCanvas;
+    plat::Ref<ClothingManager> clothingComp;
 
     // Authored.
     plat::Ref<FirstPersonController> fpsController;  // searched among the children when unset
