@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "game/common/SpawnPoints.h"
+#include "game/items/InventoryManager.h"
+#include "game/items/itemsDatabase.h"
 #include "platform/ads/ads.h"
 #include "platform/ads/test_provider.h"
 #include "platform/core/engine.h"
@@ -282,6 +284,22 @@ void GameDriver::stepFrame() {
         plat::DeviceScope scope(device_);
         checkWatches();
     }
+}
+
+std::string GameDriver::give(const std::string& path, const std::string& itemId, int count) {
+    plat::DeviceScope scope(device_);
+    if (!device_.engine().find(path)) return "no active object at " + path;
+    InventoryManager* inventory = InventoryManager::instance->get();
+    if (!inventory) return "the scene has no inventory";
+    ItemPtr definition = itemsDatabase::getItemById(itemId);
+    if (!definition) return "no item \"" + itemId + "\" in the catalogue";
+    int added = 0;
+    for (int i = 0; i < count; ++i)
+        if (inventory->addItem(itemsDatabase::ConstructItemInstance(definition))) ++added;
+    plat::logInfo("give " + itemId + ": " + std::to_string(added) + " of " + std::to_string(count) +
+                  " added, " + std::to_string(inventory->inventoryItems.size()) + "/" +
+                  std::to_string(inventory->inventorySpace) + " slots used");
+    return {};
 }
 
 }  // namespace zsurv

@@ -43,6 +43,7 @@ class GameDriver : public ScriptDriver {
                      const std::string& operation, const ScriptValue& arg) override;
     std::string nextRewardedAd(bool grant) override;
     std::string load(const std::string& scene) override;
+    std::string give(const std::string& path, const std::string& itemId, int count) override;
     void setFocus(bool focused) override;
     std::optional<std::string> textOf(const std::string& path) override;
     bool logContains(const std::string& text) override;

@@ -200,6 +200,19 @@ std::string parseLine(const std::vector<Token>& t, ScriptStep& s) {
         if (t.size() == 5) s.value = literal(t[4]);
         return {};
     }
+    if (cmd == "give") {
+        if ((t.size() != 3 && t.size() != 4) || t[1].quoted)
+            return "give takes PATH ITEM_ID and an optional COUNT";
+        s.kind = K::Give;
+        s.path = t[1].value;
+        s.name = t[2].value;
+        float count = 1.0f;
+        if (t.size() == 4 && (!number(t[3], count) || count < 1.0f || count > 1000.0f ||
+                              count != static_cast<float>(static_cast<int>(count))))
+            return "give takes a COUNT from 1 to 1000";
+        s.count = static_cast<int>(count);
+        return {};
+    }
     if (cmd == "ad") {
         if (t.size() != 2 || t[1].quoted || (t[1].value != "grant" && t[1].value != "fail"))
             return "ad takes grant or fail";
@@ -372,6 +385,9 @@ std::string runStep(const ScriptStep& s, ScriptDriver& d, bool& fingerDown) {
             break;
         case K::Set:
             why = d.set(s.path, s.name, s.value);
+            break;
+        case K::Give:
+            why = d.give(s.path, s.name, s.count);
             break;
         case K::Call:
             why = d.call(s.path, s.name, s.operation, s.value);

@@ -89,6 +89,7 @@ struct ScriptStep {
         Call,
         NextAd,
         ExpectValue,
+        Give,
         Load
     };
     Kind kind;
@@ -101,6 +102,7 @@ struct ScriptStep {
     bool placed = false;                 // spawn: `at` given; drag: SECONDS given
     float seconds = 0.0f;  // wait, touch hold, drag hold, frame time or expectation timeout
     int frames = 0;
+    int count = 1;          // give: how many
     std::string name;       // a value's name, or call: the component type
     std::string operation;  // call: the operation; expect: the comparison
     ScriptValue value;      // set, call and expect; ad: true to grant
@@ -139,6 +141,9 @@ class ScriptDriver {
     virtual std::string nextRewardedAd(bool grant) = 0;
     // Replaces the running scene with the named one.
     virtual std::string load(const std::string& scene) = 0;
+    // Adds COUNT new items of the definition through the local inventory; the player at PATH
+    // must exist. An inventory that fills up is no failure (it shows its notice).
+    virtual std::string give(const std::string& path, const std::string& itemId, int count) = 0;
     virtual void setFocus(bool focused) = 0;
     // The widget's shown text, or nullopt when there is no such text widget.
     virtual std::optional<std::string> textOf(const std::string& path) = 0;

@@ -120,6 +120,9 @@ TEST(ScriptParse, MalformedLinesNameTheLine) {
         {"ad", "line 1: ad takes grant or fail"},
         {"ad \"grant\"", "line 1: ad takes grant or fail"},
         {"ad grant now", "line 1: ad takes grant or fail"},
+        {"give Player", "line 1: give takes PATH ITEM_ID and an optional COUNT"},
+        {"give Player wood 0", "line 1: give takes a COUNT from 1 to 1000"},
+        {"give Player wood 2.5", "line 1: give takes a COUNT from 1 to 1000"},
         {"ad skip", "line 1: ad takes grant or fail"},
         {"load", "line 1: load takes a scene name"},
         {"load A B", "line 1: load takes a scene name"},
@@ -180,6 +183,10 @@ struct FakeDriver : zsurv::ScriptDriver {
     std::string nextRewardedAd(bool grant) override {
         return calls.push_back(grant ? "ad grant" : "ad fail"), "";
     }
+    std::string give(const std::string& path, const std::string& itemId, int count) override {
+        calls.push_back("give " + path + " " + itemId + " " + std::to_string(count));
+        return {};
+    }
     std::string load(const std::string& scene) override {
         return calls.push_back("load " + scene), "";
     }
@@ -239,15 +246,16 @@ TEST(ScriptRun, GameCommandsReachTheDriver) {
         run("spawn Player\nspawn Player at 1 2 3\nwatch Player\nset Player health 50\n"
             "call HUD PlayerCanvas hideStartScreen\ncall C M JumpInput true\nload MainMenu\n"
             "frametime 0.5\n"
-            "ad fail\nad grant\nwait 1\n",
+            "ad fail\nad grant\ngive Player wood\ngive Player rifle_mag 3\nwait 1\n",
             d);
     EXPECT_TRUE(r.ok) << r.reason;
     EXPECT_EQ(d.calls, (std::vector<std::string>{
                            "spawn Player", "spawn Player at 3", "watch Player",
                            "set Player health 50", "call HUD PlayerCanvas hideStartScreen nothing",
-                           "call C M JumpInput true", "load MainMenu", "ad fail", "ad grant"}));
+                           "call C M JumpInput true", "load MainMenu", "ad fail", "ad grant",
+                           "give Player wood 1", "give Player rifle_mag 3"}));
     EXPECT_FLOAT_EQ(d.frameTime(), 0.5f);
-    EXPECT_EQ(d.frame, 7 + 2);  // a frame after each of seven commands, then 1 s of 0.5 s frames
+    EXPECT_EQ(d.frame, 9 + 2);  // a frame after each of nine commands, then 1 s of 0.5 s frames
 }
 
 TEST(ScriptRun, ValueExpectationsWaitCompareAndSayWhatTheyFound) {
