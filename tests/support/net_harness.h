@@ -103,12 +103,17 @@ class NetDevices {
         client(0).createRoom(room, options);
         if (!stepUntil([&] { return client(0).inRoom(); })) return false;
         loadScene(0, scene);
-        for (size_t i = 1; i < size(); ++i) {
-            client(i).joinRoom(room);
-            if (!stepUntil([&] { return client(i).inRoom(); })) return false;
-            loadScene(i, scene);
-        }
+        for (size_t i = 1; i < size(); ++i)
+            if (!join(i, room, scene)) return false;
         steps(2);
+        return true;
+    }
+
+    // Device i joins `room` and loads `scene` once in it (a late joiner, say).
+    bool join(size_t i, const std::string& room, const std::string& scene) {
+        client(i).joinRoom(room);
+        if (!stepUntil([&] { return client(i).inRoom(); })) return false;
+        loadScene(i, scene);
         return true;
     }
 

@@ -42,12 +42,7 @@ class PlayerBodyNetTest : public ::testing::Test {
         net.steps(2);
         return true;
     }
-    bool join(size_t i) {
-        net.client(i).joinRoom("room");
-        if (!net.stepUntil([&] { return net.client(i).inRoom(); })) return false;
-        net.loadScene(i, "BodyMap");
-        return true;
-    }
+    bool join(size_t i) { return net.join(i, "room", "BodyMap"); }
     // Device i's body, spawned with full vitals and started everywhere.
     PlayerController* spawnOn(size_t i) {
         plat::DeviceScope scope(net.device(i));
