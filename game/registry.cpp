@@ -35,6 +35,7 @@
 #include "game/hosting/worldPanel.h"
 #include "game/player/AnimationManager.h"
 #include "game/player/BasicRigidBodyPush.h"
+#include "game/player/EnemyAlerter.h"
 #include "game/player/FirstPersonController.h"
 #include "game/player/LookArea.h"
 #include "game/player/LowHealthSFX.h"
@@ -65,6 +66,18 @@
 #include "game/world/UnderwaterParticles.h"
 #include "game/world/WaterMover.h"
 #include "game/world/WaterRipples.h"
+#include "game/zombies/AttackState.h"
+#include "game/zombies/ChaseState.h"
+#include "game/zombies/IdleState.h"
+#include "game/zombies/StuntState.h"
+#include "game/zombies/TakeDamageTallState.h"
+#include "game/zombies/TallAttackState.h"
+#include "game/zombies/ZombieController.h"
+#include "game/zombies/ZombieState.h"
+#include "game/zombies/ZombieZone.h"
+#include "game/zombies/ZombieZonesManager.h"
+#include "game/zombies/zombieNetworkManager.h"
+#include "game/zombies/zombieSpawnZone.h"
 #include "platform/types/platform_types.h"
 
 void registerGameTypes(plat::Registry& registry) {
@@ -129,6 +142,19 @@ void registerGameTypes(plat::Registry& registry) {
     PLAT_REGISTER(registry, serverPanelObj);
     PLAT_REGISTER(registry, AdServiceManager);
     PLAT_REGISTER(registry, CurrencyManager);
+    PLAT_REGISTER(registry, EnemyAlerter);
+    PLAT_REGISTER(registry, ZombieController);
+    PLAT_REGISTER(registry, zombieNetworkManager);
+    PLAT_REGISTER(registry, ZombieState);
+    PLAT_REGISTER(registry, IdleState);
+    PLAT_REGISTER(registry, ChaseState);
+    PLAT_REGISTER(registry, AttackState);
+    PLAT_REGISTER(registry, StuntState);
+    PLAT_REGISTER(registry, TallAttackState);
+    PLAT_REGISTER(registry, TakeDamageTallState);
+    PLAT_REGISTER(registry, ZombieZonesManager);
+    PLAT_REGISTER(registry, zombieSpawnZone);
+    PLAT_REGISTER(registry, ZombieZone);
 }
 
 std::shared_ptr<const plat::Registry> buildGameRegistry() {

@@ -16,6 +16,7 @@
 #include "game/items/ItemTypes.h"
 #include "game/player/AnimationManager.h"
 #include "game/player/BasicRigidBodyPush.h"
+#include "game/player/EnemyAlerter.h"
 #include "game/player/FirstPersonController.h"
 #include "game/player/LowHealthSFX.h"
 #include "game/player/OxygenHandler.h"
@@ -88,6 +89,7 @@ inline void registerPlayerBodyTypes(plat::Registry& r) {
     PLAT_REGISTER(r, SpawnPoints);
     PLAT_REGISTER(r, AnimationManager);
     PLAT_REGISTER(r, PoseManager);
+    PLAT_REGISTER(r, EnemyAlerter);
     PLAT_REGISTER(r, FirstPersonController);
     PLAT_REGISTER(r, SpeedMultipliers);
     PLAT_REGISTER(r, BasicRigidBodyPush);

@@ -1,0 +1,157 @@
+// Zones on one device playing alone (the host): the target count from places and chance,
+// the grid the waves lay out, wave timing only while below target, players keeping cells
+// empty, and zombies made off the mesh removed at once.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "game/hosting/OfflineMode.h"
+#include "tests/game/zombies/zombie_test_support.h"
+#include "tests/support/harness.h"
+
+namespace {
+
+class ZoneTest : public ::testing::Test {
+  protected:
+    void load(std::vector<zombie_test::ZoneSpec> zones, uint64_t seed = 1) {
+        fx.reset();  // its device scope ends before the next one begins
+        fx = std::make_unique<test::DeviceFixture>(seed);
+        zombie_test::prepare(fx->device(), std::move(zones));
+        auto& client = fx->device().subsystem<plat::net::Client>();
+        client.setOfflineMode(true);
+        OfflineMode::offline = true;
+        plat::net::RoomOptions o;
+        o.maxPlayers = 4;
+        ASSERT_TRUE(client.createRoom("world", o));
+        fx->steps(2);
+        LayerMasks::playersOnly = plat::LayerMask{1u << zombie_test::kPlayerLayer};
+        ASSERT_TRUE(fx->engine().loadScene("ZombieYard"));
+        fx->steps(2);
+    }
+    zombieSpawnZone* zone(size_t i = 0) { return zombie_test::zoneOn(fx->device(), i); }
+    int zombiesIn(zombieSpawnZone* z) {
+        int n = 0;
+        for (auto& place : z->allZombies)
+            n += place ? 1 : 0;
+        return n;
+    }
+
+    std::unique_ptr<test::DeviceFixture> fx;
+};
+
+TEST_F(ZoneTest, TheTargetCountComesFromPlacesAndChance) {
+    struct Case {
+        int places;
+        float chance;
+        int target;
+    };
+    // 1.5 and 0.5 round to the even neighbour; zones of more than 2 places scale by 0.8;
+    // a chance over 100 never aims past the places.
+    for (Case c : {Case{2, 75, 2}, Case{2, 25, 0}, Case{10, 100, 8}, Case{3, 100, 2},
+                   Case{1, 50, 0}, Case{4, 200, 4}}) {
+        load({{glm::vec3(0), c.places, c.chance}});
+        EXPECT_EQ(zone()->targetCount, c.target) << c.places << " at " << c.chance;
+        EXPECT_LE(zone()->liveCount, c.target);
+        EXPECT_EQ(zone()->liveCount, zombiesIn(zone()));
+    }
+}
+
+TEST_F(ZoneTest, AWaveLaysZombiesOnTheGridCentredOnTheZoneColumnByColumn) {
+    // 10 places at 100 % aim at 8: a 3 x 3 grid of which the first 8 cells are used.
+    load({{glm::vec3(5, 0, -5), 10, 100}}, 7);
+    zombieSpawnZone* z = zone();
+    ASSERT_EQ(z->targetCount, 8);
+    EXPECT_GT(z->liveCount, 0);
+    EXPECT_EQ(z->liveCount, zombiesIn(z));
+    EXPECT_FALSE(z->allZombies[8]);
+    EXPECT_FALSE(z->allZombies[9]);
+    const float spacing = z->spacing;
+    glm::vec3 corner = glm::vec3(5, 0, -5) - glm::vec3(spacing, 0, spacing) * 1.5f;
+    for (int s = 0; s < 8; ++s) {
+        plat::GameObject* zombie = z->allZombies[size_t(s)].get();
+        if (!zombie) continue;
+        glm::vec3 p = zombie->transform().position();
+        int i = s / 3, j = s % 3;  // column along right (x), row along forward (z)
+        EXPECT_GE(p.x, corner.x + spacing * float(i) - 0.5f) << s;
+        EXPECT_LE(p.x, corner.x + spacing * float(i + 1) + 0.5f) << s;
+        EXPECT_GE(p.z, corner.z + spacing * float(j) - 0.5f) << s;
+        EXPECT_LE(p.z, corner.z + spacing * float(j + 1) + 0.5f) << s;
+        auto* identity = zombie->getComponent<zombieNetworkManager>();
+        EXPECT_EQ(identity->indexInZone, s);
+        EXPECT_EQ(identity->zoneIndex, 0);
+    }
+}
+
+TEST_F(ZoneTest, WavesComeOnlyWhileBelowTargetAndTheTimerStandsStillWhenFull) {
+    load({{glm::vec3(0), 2, 75}}, 3);  // aims at 2
+    zombieSpawnZone* z = zone();
+    ASSERT_EQ(z->targetCount, 2);
+    // Fill by hand whatever the first wave's draws left free.
+    for (int s = 0; s < 2; ++s) {
+        if (!z->allZombies[size_t(s)]) z->spawnZombieAt(s, float(s) * 4, 0);
+    }
+    ASSERT_EQ(z->liveCount, 2);
+    z->spawnTimer = 100.0f;
+    fx->steps(60);
+    EXPECT_FLOAT_EQ(z->spawnTimer, 100.0f);  // full: no time passes
+
+    plat::GameObject* first = z->allZombies[0].get();
+    first->getComponent<ZombieController>()->DieNoDrop();
+    fx->steps(2);
+    EXPECT_EQ(z->liveCount, 1);
+    EXPECT_FALSE(z->allZombies[0]);
+    EXPECT_GT(z->spawnTimer, 100.0f);  // resumes where it stood
+    // A full interval after the last wave, a wave refills the free place.
+    // (a wave's draw may skip the cell, so the interval is run out until one fills it)
+    for (int wave = 0; wave < 50 && z->liveCount < 2; ++wave) {
+        z->spawnTimer = z->spawnInterval * 60.0f - 0.001f;
+        fx->step();
+        EXPECT_LT(z->spawnTimer, 0.1f);
+    }
+    EXPECT_EQ(z->liveCount, 2);
+    EXPECT_TRUE(z->allZombies[0]);
+}
+
+TEST_F(ZoneTest, ACellWithAPlayerNearOrNoWalkableGroundStaysEmpty) {
+    load({{glm::vec3(0), 2, 25}});
+    zombieSpawnZone* z = zone();
+    plat::GameObject* body = fx->engine().createObject("Body");
+    body->setLayer(zombie_test::kPlayerLayer);
+    body->transform().setPosition({20, 1, 0});
+    body->addComponent<plat::phys::CapsuleCollider>();
+    fx->step();
+    z->spawnZombieAt(0, 26, 0);  // 6 from the player
+    EXPECT_FALSE(z->allZombies[0]);
+    EXPECT_EQ(z->liveCount, 0);
+    z->spawnZombieAt(0, -20, 0);
+    EXPECT_TRUE(z->allZombies[0]);
+    EXPECT_EQ(z->liveCount, 1);
+
+    // Nothing walkable within reach of the point: nothing is made.
+    z->spawnZombieAt(1, 400, 400);
+    EXPECT_FALSE(z->allZombies[1]);
+    EXPECT_EQ(z->liveCount, 1);
+    EXPECT_FALSE(fx->device().log().contains("Error spawning new zombie"));
+}
+
+TEST_F(ZoneTest, ZombiesOfAZoneTheClientLacksStayOutOfTheRegistry) {
+    load({{glm::vec3(0), 2, 25}});
+    ZombieZonesManager* zones = ZombieZonesManager::instance.get().get();
+    plat::GameObject* thing = fx->engine().createObject("Thing");
+    zones->setZombieIndex(thing, 0, 3);
+    EXPECT_TRUE(fx->device().log().contains("invalid zone, restart the world"));
+    zones->setZombieIndex(thing, 5, 0);
+    zones->setZombieIndex(thing, 0, -1);
+    EXPECT_TRUE(fx->device().log().contains("Assigning zombie in zone failed"));
+    EXPECT_FALSE(zone()->allZombies[0]);
+    EXPECT_EQ(zones->GetMaterialFromZone(0, 99), nullptr);
+    EXPECT_EQ(zones->GetMaterialFromZone(4, 0), nullptr);
+    EXPECT_NE(zones->GetMaterialFromZone(0, 0), nullptr);
+    // A kill for an empty or missing place changes nothing.
+    zone()->killZombieRpc(1, 0);
+    zone()->killZombieRpc(200, 0);
+    EXPECT_EQ(zone()->liveCount, 0);
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+#pragma once
+// A small map for the zombie tests ("ZombieYard"): a flat 120 m floor on the ground layer
+// with its navigation mesh, the HUD, the player registry, one spawn marker, the zones
+// manager and the zones a test asks for (scene views with fixed ids, so every device has
+// them), plus the authored zombie templates and player body of the project's assets.
+
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "game/common/LayerMasks.h"
+#include "game/common/PlayerInstancesManager.h"
+#include "game/common/SpawnPoints.h"
+#include "game/player/PlayerController.h"
+#include "game/registry.h"
+#include "game/zombies/ZombieController.h"
+#include "game/zombies/ZombieZone.h"
+#include "game/zombies/ZombieZonesManager.h"
+#include "game/zombies/zombieNetworkManager.h"
+#include "game/zombies/zombieSpawnZone.h"
+#include "platform/core/asset_catalogue.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene_files.h"
+#include "platform/navigation/map_navigation.h"
+#include "platform/net/client.h"
+#include "platform/net/network_view.h"
+#include "platform/physics/collider.h"
+
+namespace zombie_test {
+
+constexpr int kGroundLayer = 12;
+constexpr int kPlayerLayer = 11;
+
+struct ZoneSpec {
+    glm::vec3 at{0.0f};
+    int maxZombies = 2;
+    float spawnChance = 25.0f;  // 2 places at 25 %: aims at none, so tests spawn by hand
+    std::string kind = "Town";
+};
+
+inline std::shared_ptr<const plat::Registry> registry() {
+    static const std::shared_ptr<const plat::Registry> r = buildGameRegistry();
+    return r;
+}
+
+inline void buildMap(plat::Engine& e, const std::vector<ZoneSpec>& zones) {
+    auto* nav = e.createObject("Navigation")->addComponent<plat::nav::MapNavigation>();
+    nav->setWalkableLayers({1u << kGroundLayer});
+    plat::GameObject* ground = e.createObject("Ground");
+    ground->setLayer(kGroundLayer);
+    ground->setStatic(true);
+    ground->transform().setPosition({0, -0.5f, 0});
+    ground->addComponent<plat::phys::BoxCollider>()->setSize({120, 1, 120});
+    e.instantiate("HUD");
+    e.createObject("Players")->addComponent<PlayerInstancesManager>();
+    plat::GameObject* spawns = e.createObject("SpawnPoints");
+    e.createObject("Spawn", spawns)->transform().setPosition({50, 0, 50});
+    spawns->addComponent<SpawnPoints>();
+    auto& assets = e.device().subsystem<plat::AssetCatalogue>();
+    for (size_t i = 0; i < zones.size(); ++i) {
+        plat::GameObject* z = e.createObject("Zone" + std::to_string(i));
+        z->transform().setPosition(zones[i].at);
+        z->addComponent<plat::net::NetworkView>(plat::net::ViewId(500 + i));
+        auto* zone = z->addComponent<zombieSpawnZone>();
+        zone->maxZombies = zones[i].maxZombies;
+        zone->spawnChance = zones[i].spawnChance;
+        zone->zone =
+            std::dynamic_pointer_cast<ZombieZone>(assets.find("ZombieZones", zones[i].kind));
+    }
+    e.createObject("ZombieZones")->addComponent<ZombieZonesManager>();
+}
+
+// Gives a device the game's types, the project's assets and the map with these zones.
+inline void prepare(plat::Device& device, std::vector<ZoneSpec> zones = {ZoneSpec{}}) {
+    plat::useAuthoredData(device, registry(), plat::defaultAssetsRoot());
+    device.engine().registerScene("ZombieYard", [zones](plat::Engine& e) { buildMap(e, zones); });
+}
+
+inline zombieSpawnZone* zoneOn(plat::Device& device, size_t i) {
+    plat::DeviceScope scope(device);
+    ZombieZonesManager* zones = ZombieZonesManager::instance.get().get();
+    if (!zones || i >= zones->allZombieZones.size()) return nullptr;
+    return zones->allZombieZones[i].get();
+}
+
+// The copy of a networked object on another device.
+template <class T>
+T* copyOn(plat::net::Client& client, const plat::Component* original) {
+    auto* view = original->getComponent<plat::net::NetworkView>();
+    plat::net::NetworkView* there = view ? client.findView(view->viewId()) : nullptr;
+    return there ? there->gameObject().getComponent<T>() : nullptr;
+}
+
+// A body as the spawn leaves it: full vitals.
+inline PlayerController* spawnBody(plat::net::Client& client, glm::vec3 at) {
+    plat::GameObject* body = client.instantiate("Player", at, glm::quat(1, 0, 0, 0));
+    if (!body) return nullptr;
+    auto* player = body->getComponent<PlayerController>();
+    player->setHealth(100);
+    player->SetHunger(100);
+    player->SetThirst(100);
+    player->SetInfection(100);
+    return player;
+}
+
+}  // namespace zombie_test
