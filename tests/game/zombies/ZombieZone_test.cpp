@@ -135,6 +135,25 @@ TEST_F(ZoneTest, ACellWithAPlayerNearOrNoWalkableGroundStaysEmpty) {
     EXPECT_FALSE(fx->device().log().contains("Error spawning new zombie"));
 }
 
+TEST_F(ZoneTest, AZombieDiesOnceWhenItIsClearedAndShotInTheSameFrame) {
+    load({{glm::vec3(0), 2, 25}});
+    zombieSpawnZone* z = zone();
+    z->spawnZombieAt(0, -20, 0);
+    z->spawnZombieAt(1, 20, 0);
+    ASSERT_EQ(z->liveCount, 2);
+    auto* c = z->allZombies[0]->getComponent<ZombieController>();
+    int deaths = 0;
+    c->onDeath.subscribe([&deaths](uint8_t, uint8_t) { ++deaths; });
+    c->DieNoDrop();
+    c->takeDamageRpc(200, true);
+    c->DieNoDrop();
+    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(z->liveCount, 1);
+    fx->steps(2);
+    EXPECT_EQ(z->liveCount, 1);
+    EXPECT_TRUE(z->allZombies[1]);
+}
+
 TEST_F(ZoneTest, ZombiesOfAZoneTheClientLacksStayOutOfTheRegistry) {
     load({{glm::vec3(0), 2, 25}});
     ZombieZonesManager* zones = ZombieZonesManager::instance.get().get();
