@@ -3,6 +3,7 @@
 #include <cstdio>
 #include "game/items/InventoryManager.h"
 #include "game/items/ItemInfoArea.h"
+#include "game/ui/PlayerCanvas.h"
 
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
@@ -85,8 +86,11 @@ void itemSlotScript::OnItemDrop() {
 }
 
 void itemSlotScript::onPointerDown(plat::ui::PointerEventData&) {
-    // The press that starts a drag onto the hotbar belongs to the HUD's drag, which reads the
-    // item under the finger.
+    if (slotIndex == -1) return;
+    InventoryManager* inv = inventory();
+    PlayerCanvas* hud = PlayerCanvas::instance->get();
+    if (!inv || !hud) return;
+    if (ItemInstancePtr item = inv->getItemByIndex(slotIndex)) hud->ItemSlotPressed(item);
 }
 
 PLAT_COMPONENT(itemSlotScript) {

@@ -5,6 +5,8 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "game/items/HotbarScript.h"
+#include "game/items/InventoryManager.h"
 #include "game/save/SaveData.h"
 #include "game/ui/EffectBox.h"
 #include "game/ui/GameSettings.h"
@@ -364,6 +366,11 @@ void PlayerCanvas::start() {
     if (mapNameText) mapNameText->text = " ";
     hideInteractDisplay();
     setShown(reviveScreen, false);
+    if (itemDrag) {
+        itemDrag->gameObject().setActive(false);
+        itemDragAnimator =
+            plat::Ref<plat::media::Animator>(itemDrag->getComponent<plat::media::Animator>());
+    }
     SetScopeActive(false);
     SetCreativeMode();
     activeScreens.emplace();
@@ -371,11 +378,63 @@ void PlayerCanvas::start() {
 
 void PlayerCanvas::update() {
     UpdateBloodOverlay(plat::Time::deltaTime());
+    UpdateItemDrag(plat::Time::deltaTime());
+}
+
+// ---- item drag onto the hotbar ----
+
+void PlayerCanvas::ItemSlotPressed(const ItemInstancePtr& item) {
+    InventoryManager* inventory = InventoryManager::instance->get();
+    if (!inventory || !inventory->inventoryActive || !item) return;
+    itemHoldTime = 0.0f;
+    itemPressing = true;
+    pressedItem = item;
+    lastPointerPosition = plat::ui::Input::current().mousePosition();
+}
+
+void PlayerCanvas::UpdateItemDrag(float deltaTime) {
+    const plat::ui::Input& input = plat::ui::Input::current();
+    const glm::vec2 pointer = input.mousePosition();
+    const bool released = input.getMouseButtonUp(0);
+    if (itemDragging) {
+        if (itemDrag) itemDrag->setPosition(pointer);
+        if (!released) return;
+        itemDragging = false;
+        if (itemDrag) itemDrag->gameObject().setActive(false);
+        plat::GameObject* hit = nullptr;
+        if (!IsPointerOverUIElement(GetEventSystemRaycastResults(), hit) || !hit) return;
+        HotbarScript* slot = hit->getComponent<HotbarScript>();
+        InventoryManager* inventory = InventoryManager::instance->get();
+        // Only an item the inventory still holds goes onto the hotbar.
+        if (slot && inventory && inventory->indexOf(pressedItem.get()) >= 0)
+            slot->UpdateItem(pressedItem);
+        return;
+    }
+    if (!itemPressing) return;
+    if (released || glm::distance(pointer, lastPointerPosition) > 15.0f) {
+        itemPressing = false;
+        itemHoldTime = 0.0f;
+        return;
+    }
+    itemHoldTime += deltaTime;
+    lastPointerPosition = pointer;
+    if (itemHoldTime < itemDragWait) return;
+    itemPressing = false;
+    if (itemDrag) {
+        itemDrag->setPosition(pointer);
+        if (auto* image = itemDrag->getComponent<plat::ui::Image>(); image && pressedItem->item)
+            image->sprite = pressedItem->item->icon;
+        itemDrag->gameObject().setActive(true);
+    }
+    if (plat::media::Animator* animator = itemDragAnimator.get()) animator->playState("ItemPop");
+    itemDragging = true;
 }
 
 PLAT_COMPONENT(PlayerCanvas) {
     using P = PlayerCanvas;
-    type.field("healthSlider", &P::healthSlider)
+    type.field("itemDragWait", &P::itemDragWait)
+        .field("itemDrag", &P::itemDrag)
+        .field("healthSlider", &P::healthSlider)
         .field("hungerSlider", &P::hungerSlider)
         .field("thirstSlider", &P::thirstSlider)
         .field("infectionSlider", &P::infectionSlider)

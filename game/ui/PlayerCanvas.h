@@ -19,6 +19,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "game/items/ItemInstance.h"
 #include "game/player/EffectType.h"
 #include "game/ui/MinimapScript.h"
 #include "game/world/UnderwaterEffect.h"
@@ -30,6 +31,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/ref.h"
 #include "platform/media/animation.h"
+#include "platform/media/animator.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -77,6 +79,17 @@ class PlayerCanvas : public plat::Component {
     float regularSize = 0.0f, aimedSize = 0.0f;
     glm::vec2 shootCrosshairSize{0.0f};  // the size a shot snaps to
     plat::Ref<plat::ui::Image> bloodOverlay;
+
+    // Dragging an inventory item onto the hotbar: hold a filled slot still for itemDragWait
+    // seconds, then release over a hotbar slot.
+    float itemDragWait = 0.4f;
+    plat::Ref<plat::ui::RectTransform> itemDrag;  // the icon that follows the pointer
+    float itemHoldTime = 0.0f;
+    bool itemPressing = false;
+    bool itemDragging = false;
+    ItemInstancePtr pressedItem;
+    glm::vec2 lastPointerPosition{0.0f};
+    plat::Ref<plat::media::Animator> itemDragAnimator;
     plat::Ref<plat::GameObject> effectsParent;
     std::string effectPanel_pref;  // prefab of a compact panel (its first child shows the icon)
     plat::Ref<plat::GameObject> effectsDetailedParent;
@@ -159,6 +172,11 @@ class PlayerCanvas : public plat::Component {
     // The first of the hits on the "UI" layer, if any.
     static bool IsPointerOverUIElement(const std::vector<plat::ui::RaycastResult>& hits,
                                        plat::GameObject*& element);
+
+    // A finger went down on a filled inventory slot: a drag may follow.
+    void ItemSlotPressed(const ItemInstancePtr& item);
+    // One frame of the press and the drag.
+    void UpdateItemDrag(float deltaTime);
 
     // One easing step of the overlay toward `targetBloodAlpha` over `deltaTime` seconds.
     void UpdateBloodOverlay(float deltaTime);

@@ -8,8 +8,10 @@
 #include "game/items/itemsDatabase.h"
 #include "game/registry.h"
 #include "game/save/PlayerProfile.h"
+#include "game/ui/PlayerCanvas.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_files.h"
+#include "platform/ui/input.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -97,6 +99,65 @@ TEST_F(Hotbar, RestoringFollowsItemsThroughTheInventorysRestore) {
     EXPECT_EQ(slot(1).item->item->id, "wood");
     bar->DeserializeData(nullptr);
     EXPECT_EQ(slot(1).item->item->id, "wood");
+}
+
+}  // namespace
+
+namespace {
+
+// A press held still on a filled inventory slot becomes a drag; released over a hotbar button
+// (the fixture's first one is at (100, 100)), the item goes there, if the inventory still
+// holds it.
+class HotbarDrag : public Hotbar {
+  protected:
+    plat::ui::Input& input() { return plat::ui::Input::of(fx.device()); }
+    PlayerCanvas& hud() { return *PlayerCanvas::instance->get(); }
+    void pressAndHold(const ItemInstancePtr& item, float seconds) {
+        input().mouseMove({500, 500});
+        input().mouseDown();
+        fx.step();
+        hud().ItemSlotPressed(item);
+        fx.steps(static_cast<int>(seconds * 60) + 1);
+    }
+    void releaseAt(glm::vec2 at) {
+        input().mouseMove(at);
+        fx.step();
+        input().mouseUp();
+        fx.step();
+    }
+};
+
+TEST_F(HotbarDrag, AHeldPressDragsTheItemOntoAHotbarButton) {
+    inv->setInventoryActive(true);
+    pressAndHold(inv->inventoryItems[1], 0.6f);
+    EXPECT_TRUE(hud().itemDragging);
+    EXPECT_TRUE(hud().itemDrag->gameObject().activeSelf());
+    releaseAt({100, 100});
+    EXPECT_FALSE(hud().itemDragging);
+    EXPECT_FALSE(hud().itemDrag->gameObject().activeSelf());
+    EXPECT_EQ(slot(0).item, inv->inventoryItems[1]);
+}
+
+TEST_F(HotbarDrag, NothingMovesWithTheInventoryClosedTooShortAPressOrAnItemThatLeft) {
+    pressAndHold(inv->inventoryItems[0], 0.6f);  // closed
+    EXPECT_FALSE(hud().itemDragging);
+    inv->setInventoryActive(true);
+    pressAndHold(inv->inventoryItems[0], 0.2f);
+    releaseAt({100, 100});  // released before the wait
+    EXPECT_FALSE(hud().itemDragging);
+    EXPECT_EQ(slot(0).item, nullptr);
+
+    pressAndHold(inv->inventoryItems[0], 0.6f);
+    ASSERT_TRUE(hud().itemDragging);
+    auto wood = inv->inventoryItems[0];
+    inv->inventoryItems.erase(inv->inventoryItems.begin());  // gone while dragged
+    releaseAt({100, 100});
+    EXPECT_EQ(slot(0).item, nullptr);
+
+    pressAndHold(inv->inventoryItems[0], 0.6f);
+    releaseAt({900, 900});  // over nothing
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(slot(i).item, nullptr);
 }
 
 }  // namespace
