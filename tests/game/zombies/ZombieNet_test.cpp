@@ -173,6 +173,15 @@ TEST_F(ZombieNetTest, ALateJoinerSeesLiveZombiesWithTheirHealthAndAttireAndNoneO
     auto* identity = copy->getComponent<zombieNetworkManager>();
     auto* hostIdentity = hurt->getComponent<zombieNetworkManager>();
     EXPECT_EQ(identity->attireIndex, hostIdentity->attireIndex);
+    // The clothing slot wears the zone's attire; the skin stays.
+    {
+        plat::DeviceScope scope(net.device(2));
+        plat::media::MaterialPtr attire =
+            ZombieZonesManager::instance.get()->GetMaterialFromZone(0, identity->attireIndex);
+        ASSERT_NE(attire, nullptr);
+        EXPECT_EQ(identity->rend->sharedMaterials()[1], attire);
+        EXPECT_EQ(identity->rend->sharedMaterials()[0]->name, "ZombieSkin");
+    }
     EXPECT_EQ(identity->rend->sharedMaterials()[1]->name,
               hostIdentity->rend->sharedMaterials()[1]->name);
     EXPECT_EQ(net.client(2).findView(deadView), nullptr);
