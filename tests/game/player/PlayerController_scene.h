@@ -44,6 +44,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_types.h"
 #include "platform/ui/types.h"
+#include "tests/game/player/body_spawn.h"
 
 namespace body_test {
 
@@ -148,18 +149,6 @@ inline void prepare(plat::Device& device, MapParts parts = {}) {
     device.engine().beforeWake = [](plat::GameObject& root) {
         if (root.name() == "Player") root.addComponent<BodyCallRecorder>();
     };
-}
-
-// A body as the spawn leaves it: full vitals through the setters.
-inline PlayerController* spawnBody(plat::net::Client& client, glm::vec3 at = {0, 0, 0}) {
-    plat::GameObject* body = client.instantiate("Player", at, glm::quat(1, 0, 0, 0));
-    if (!body) return nullptr;
-    auto* player = body->getComponent<PlayerController>();
-    player->setHealth(100);
-    player->SetHunger(100);
-    player->SetThirst(100);
-    player->SetInfection(100);
-    return player;
 }
 
 inline std::vector<std::string> callsOf(plat::GameObject* body) {

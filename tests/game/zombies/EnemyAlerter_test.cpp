@@ -15,16 +15,8 @@ class AlerterTest : public ::testing::Test {
   protected:
     AlerterTest() {
         zombie_test::prepare(fx.device());
-        auto& client = fx.device().subsystem<plat::net::Client>();
-        client.setOfflineMode(true);
-        OfflineMode::offline = true;
-        plat::net::RoomOptions o;
-        o.maxPlayers = 4;
-        client.createRoom("world", o);
-        fx.steps(2);
-        fx.engine().loadScene("ZombieYard");
-        fx.steps(2);
-        player = zombie_test::spawnBody(client, {0, 0, 0});
+        zombie_test::openOfflineYard(fx);
+        player = zombie_test::spawnBody(fx.device().subsystem<plat::net::Client>(), {0, 0, 0});
         fx.steps(2);
         alerter = player->getComponent<EnemyAlerter>();
     }

@@ -17,15 +17,7 @@ class StatesTest : public ::testing::Test {
   protected:
     StatesTest() {
         zombie_test::prepare(fx.device());
-        auto& client = fx.device().subsystem<plat::net::Client>();
-        client.setOfflineMode(true);
-        OfflineMode::offline = true;
-        plat::net::RoomOptions o;
-        o.maxPlayers = 4;
-        client.createRoom("world", o);
-        fx.steps(2);
-        fx.engine().loadScene("ZombieYard");
-        fx.steps(2);
+        zombie_test::openOfflineYard(fx);
     }
     plat::net::Client& client() { return fx.device().subsystem<plat::net::Client>(); }
     ZombieController* zombie(const std::string& prefab, glm::vec3 at) {

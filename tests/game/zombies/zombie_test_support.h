@@ -12,6 +12,7 @@
 #include "game/common/LayerMasks.h"
 #include "game/common/PlayerInstancesManager.h"
 #include "game/common/SpawnPoints.h"
+#include "game/hosting/OfflineMode.h"
 #include "game/player/PlayerController.h"
 #include "game/registry.h"
 #include "game/zombies/ZombieController.h"
@@ -26,6 +27,8 @@
 #include "platform/net/client.h"
 #include "platform/net/network_view.h"
 #include "platform/physics/collider.h"
+#include "tests/game/player/body_spawn.h"
+#include "tests/support/harness.h"
 
 namespace zombie_test {
 
@@ -92,16 +95,19 @@ T* copyOn(plat::net::Client& client, const plat::Component* original) {
     return there ? there->gameObject().getComponent<T>() : nullptr;
 }
 
-// A body as the spawn leaves it: full vitals.
-inline PlayerController* spawnBody(plat::net::Client& client, glm::vec3 at) {
-    plat::GameObject* body = client.instantiate("Player", at, glm::quat(1, 0, 0, 0));
-    if (!body) return nullptr;
-    auto* player = body->getComponent<PlayerController>();
-    player->setHealth(100);
-    player->SetHunger(100);
-    player->SetThirst(100);
-    player->SetInfection(100);
-    return player;
+using body_test::spawnBody;
+
+// A single-player world of up to four players with the yard loaded and started.
+inline void openOfflineYard(test::DeviceFixture& fx) {
+    auto& client = fx.device().subsystem<plat::net::Client>();
+    client.setOfflineMode(true);
+    OfflineMode::offline = true;
+    plat::net::RoomOptions o;
+    o.maxPlayers = 4;
+    client.createRoom("world", o);
+    fx.steps(2);
+    fx.engine().loadScene("ZombieYard");
+    fx.steps(2);
 }
 
 }  // namespace zombie_test
