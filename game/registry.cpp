@@ -61,6 +61,7 @@
 #include "game/ui/buttonSoundPlayer.h"
 #include "game/ui/connectOnEnable.h"
 #include "game/world/GameplaySoundsManager.h"
+#include "game/world/ParticleManager.h"
 #include "game/world/SwimSoundsController.h"
 #include "game/world/UnderwaterEffect.h"
 #include "game/world/UnderwaterParticles.h"
@@ -73,6 +74,7 @@
 #include "game/zombies/TakeDamageTallState.h"
 #include "game/zombies/TallAttackState.h"
 #include "game/zombies/ZombieController.h"
+#include "game/zombies/ZombieRagdoll.h"
 #include "game/zombies/ZombieState.h"
 #include "game/zombies/ZombieZone.h"
 #include "game/zombies/ZombieZonesManager.h"
@@ -155,6 +157,8 @@ void registerGameTypes(plat::Registry& registry) {
     PLAT_REGISTER(registry, ZombieZonesManager);
     PLAT_REGISTER(registry, zombieSpawnZone);
     PLAT_REGISTER(registry, ZombieZone);
+    PLAT_REGISTER(registry, ParticleManager);
+    PLAT_REGISTER(registry, ZombieRagdoll);
 }
 
 std::shared_ptr<const plat::Registry> buildGameRegistry() {

@@ -12,6 +12,8 @@
 #include "game/player/FirstPersonController.h"
 #include "game/registry.h"
 #include "game/ui/MinimapScript.h"
+#include "game/world/ParticleManager.h"
+#include "game/zombies/ZombieRagdoll.h"
 #include "platform/ads/ads.h"
 #include "platform/core/asset_catalogue.h"
 #include "platform/core/engine.h"
@@ -82,6 +84,18 @@ TEST(BigMap, LoadsWithItsPiecesInPlace) {
          {"Terrain", "HUD", "Controls/Joystick", "Controls/Jump", "Controls/Pose",
           "PlayerInstancesManager", "InstanceIdsManager", "Props/Rock"}) {
         EXPECT_NE(fx.engine().find(path), nullptr) << path;
+    }
+    // Every effect pool is filled from its templates, the ragdoll pools with ragdolls.
+    ParticleManager* particles = ParticleManager::instance.get().get();
+    ASSERT_NE(particles, nullptr);
+    for (ParticleManager::pool* p : particles->allPools) {
+        ASSERT_TRUE(p->particlePool.has_value());
+        EXPECT_EQ(static_cast<int>(p->particlePool->size()), p->particle_Count);
+    }
+    for (ParticleManager::pool* p : {&particles->zombieRagdollPool, &particles->humanRagdollPool,
+                                     &particles->tallZombieRagdollPool}) {
+        for (auto& ragdoll : *p->particlePool)
+            EXPECT_NE(ragdoll->getComponent<ZombieRagdoll>(), nullptr);
     }
 }
 
