@@ -35,6 +35,7 @@
 #include "game/hosting/worldPanel.h"
 #include "game/player/AnimationManager.h"
 #include "game/player/BasicRigidBodyPush.h"
+#include "game/player/EffectManager.h"
 #include "game/player/EnemyAlerter.h"
 #include "game/player/FirstPersonController.h"
 #include "game/player/LookArea.h"
@@ -102,6 +103,7 @@ void registerGameTypes(plat::Registry& registry) {
     PLAT_REGISTER(registry, BasicRigidBodyPush);
     PLAT_REGISTER(registry, PlayerController);
     PLAT_REGISTER(registry, OxygenHandler);
+    PLAT_REGISTER(registry, EffectManager);
     PLAT_REGISTER(registry, LowHealthSFX);
     PLAT_REGISTER(registry, PlayerParticles);
     PLAT_REGISTER(registry, PerspectiveManager);

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "game/common/TransformExtensions.h"
+#include "game/player/EffectManager.h"
 #include "game/player/MobileInput.h"
 #include "game/player/PlayerController.h"
 #include "game/ui/GameSettings.h"
@@ -52,9 +53,11 @@ plat::Transform* FirstPersonController::body() const {
 void FirstPersonController::awake() {
     playerTransform = gameObject().parent();
     if (!playerTransform) plat::logError(describe() + ": variable not assigned! (no body above)");
-    if (plat::GameObject* root = playerTransform.get())
+    if (plat::GameObject* root = playerTransform.get()) {
         playerController = root->getComponent<PlayerController>();
-    // OnBrokenBone += the body's status effects' BreakBone, once status effects exist.
+        if (auto* effects = root->getComponent<EffectManager>())
+            OnBrokenBone.subscribe(effects, &EffectManager::BreakBone);
+    }
 }
 
 void FirstPersonController::start() {

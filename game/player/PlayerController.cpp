@@ -7,6 +7,7 @@
 #include "game/common/SpawnPoints.h"
 #include "game/items/ClothingManager.h"
 #include "game/items/InventoryManager.h"
+#include "game/player/EffectManager.h"
 #include "game/player/OxygenHandler.h"
 #include "game/player/PoseManager.h"
 #include "game/save/PlayerProfile.h"
@@ -103,8 +104,10 @@ void PlayerController::CloseInventoryOnDeath() {
 
 void PlayerController::BindDeathHandlers() {
     // The rest of the fixed death order, after the body's own handlers: all effects off, stand
-    // up, bone reset, put away and drop everything, input reset. The status effects, held
-    // items and touch-input reset add theirs here once they are in the game.
+    // up, bone reset, put away and drop everything, input reset. The held items and
+    // touch-input reset add theirs here once they are in the game.
+    if (auto* effects = getComponent<EffectManager>())
+        OnDeath.subscribe(effects, &EffectManager::ClearAllEffects);
     if (auto* poses = getComponent<PoseManager>())
         OnDeath.subscribe(poses, &PoseManager::HandleDeath);
     if (AnimationManager* anim = animManager.get()) {
@@ -118,8 +121,8 @@ void PlayerController::StripRemoteCopy() {
     if (tpsCamera) e.destroy(tpsCamera.get());
     if (fpsController) e.destroy(fpsController.get());
     if (auto* oxygen = getComponent<OxygenHandler>()) e.destroy(oxygen);
-    // The zombie alerter, status effects and emote player are removed here too once they are
-    // in the game.
+    if (auto* effects = getComponent<EffectManager>()) e.destroy(effects);
+    // The zombie alerter and emote player are removed here too once they are in the game.
     if (auto* listener = getComponentInChildren<plat::media::AudioListener>(true)) {
         e.destroy(&listener->gameObject());
     }

@@ -12,6 +12,7 @@
 #include "game/hosting/PendingMenuMessage.h"
 #include "game/items/HotbarManager.h"
 #include "game/items/InventoryManager.h"
+#include "game/player/EffectManager.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PoseManager.h"
 #include "game/save/SaveData.h"
@@ -326,7 +327,8 @@ void SaveLoadManager::pushProfile(PlayerController& body, PlayerProfile& profile
     body.SetThirst(static_cast<float>(profile.thirst));
     body.SetInfection(static_cast<float>(profile.infection));
     if (!profile.effects) profile.effects = std::make_shared<plat::IntArray>(1, 0);
-    // The status effects restore profile.effects here once they are in the game.
+    if (auto* effects = body.getComponent<EffectManager>())
+        effects->DeserializeData(profile.effects);
     if (!profile.clothing) profile.clothing = std::make_shared<plat::ValueArray>(1);
     // The worn clothing restores profile.clothing here once it is in the game.
     if (!profile.inventory) profile.inventory = std::make_shared<plat::ValueArray>(1);

@@ -75,8 +75,9 @@ TEST_F(PlayerBodyNetTest, RemoteCopiesKeepOnlyThePuppetAndShowTheOwnersName) {
         EXPECT_EQ(body.findChild("ThirdPersonPivot/ThirdPersonCamera"), nullptr) << i;
         EXPECT_EQ(body.findChild("Movement"), nullptr) << i;
         EXPECT_EQ(body.getComponentInChildren<plat::media::AudioListener>(true), nullptr);
-        EXPECT_NE(body.getComponent<PoseManager>(), nullptr);  // stays, inert
-        EXPECT_EQ(body.layer(), 0);                            // "Default"
+        EXPECT_NE(body.getComponent<PoseManager>(), nullptr);    // stays, inert
+        EXPECT_EQ(body.getComponent<EffectManager>(), nullptr);  // the owner's alone
+        EXPECT_EQ(body.layer(), 0);                              // "Default"
         ASSERT_NE(body.findChild("NameLabel"), nullptr);
         // Markup cannot take effect and the line break is gone.
         EXPECT_EQ(copy->usernameText->text,
@@ -88,6 +89,7 @@ TEST_F(PlayerBodyNetTest, RemoteCopiesKeepOnlyThePuppetAndShowTheOwnersName) {
     plat::GameObject& own = owner->gameObject();
     EXPECT_EQ(own.findChild("NameLabel"), nullptr);
     EXPECT_NE(own.findChild("Movement"), nullptr);
+    EXPECT_NE(own.getComponent<EffectManager>(), nullptr);
     EXPECT_EQ(own.layer(), 11);
 }
 

@@ -16,6 +16,7 @@
 #include "game/items/ItemTypes.h"
 #include "game/player/AnimationManager.h"
 #include "game/player/BasicRigidBodyPush.h"
+#include "game/player/EffectManager.h"
 #include "game/player/EnemyAlerter.h"
 #include "game/player/FirstPersonController.h"
 #include "game/player/LowHealthSFX.h"
@@ -96,6 +97,7 @@ inline void registerPlayerBodyTypes(plat::Registry& r) {
     PLAT_REGISTER(r, BasicRigidBodyPush);
     PLAT_REGISTER(r, PlayerController);
     PLAT_REGISTER(r, OxygenHandler);
+    PLAT_REGISTER(r, EffectManager);
     registerItemTypes(r);
     PLAT_REGISTER(r, LowHealthSFX);
     PLAT_REGISTER(r, PlayerParticles);

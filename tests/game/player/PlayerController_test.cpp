@@ -208,7 +208,7 @@ TEST_F(PlayerBodyTest, AnEmptyVitalCostsTenHealthEachIntervalAndItsClockKeepsIts
     p->SetThirst(50);
     run(6.0f);
     EXPECT_EQ(p->health, 70);
-    p->SetInfection(0);  // any empty vital; the clock resumes from 2.1 s
+    p->SetHunger(0);  // any empty vital; the clock resumes from 2.1 s
     run(2.7f);
     EXPECT_EQ(p->health, 70);
     run(0.3f);

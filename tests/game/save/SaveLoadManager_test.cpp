@@ -14,6 +14,7 @@
 #include "game/common/PrefKeys.h"
 #include "game/common/SpawnPoints.h"
 #include "game/hosting/PendingMenuMessage.h"
+#include "game/player/EffectManager.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PoseManager.h"
 #include "game/registry.h"
@@ -317,6 +318,33 @@ TEST_F(SaveLoadManagerTest, TheSpawnPushesTheStoredProfileIntoTheBody) {
     });
     EXPECT_EQ(current(1)->pose, 0);
     EXPECT_EQ(current(1)->hunger, 12);
+}
+
+TEST_F(SaveLoadManagerTest, TheSpawnRestoresTheSavedEffectsAndASaveStoresThemBack) {
+    ASSERT_TRUE(allInRoom());
+    on(1, [&] {
+        PlayerProfile::current->effects = std::make_shared<plat::IntArray>(plat::IntArray{5, 3});
+        return 0;
+    });
+    PlayerController* body = spawn(1);
+    ASSERT_NE(body, nullptr);
+    auto* effects = body->getComponent<EffectManager>();
+    ASSERT_NE(effects, nullptr);
+    EXPECT_TRUE(effects->hasVirus);
+    EXPECT_TRUE(effects->hasNausea);
+    EXPECT_FALSE(effects->hasFever);
+    on(1, [&] {
+        effects->SetEffect(EffectType::nausea, false);
+        effects->SetEffect(EffectType::fever, true);
+        manager(1).savePlayerData();
+        return 0;
+    });
+    EXPECT_EQ(*current(1)->effects, (plat::IntArray{4, 5}));
+    net.steps(5);
+    auto stored = entry("player1");
+    ASSERT_NE(stored, nullptr);
+    ASSERT_NE(stored->effects, nullptr);
+    EXPECT_EQ(*stored->effects, (plat::IntArray{4, 5}));
 }
 
 TEST_F(SaveLoadManagerTest, TheHostsOwnSaveWritesTheItemInstanceCounter) {
