@@ -25,6 +25,7 @@
 #include "game/hosting/MenuAdsManager.h"
 #include "game/hosting/OfflineMode.h"
 #include "game/hosting/ServerList.h"
+#include "game/hosting/ServerManager.h"
 #include "game/hosting/ServerTagsManager.h"
 #include "game/hosting/TagButton.h"
 #include "game/hosting/WorldsManager.h"
@@ -93,6 +94,7 @@ void registerGameTypes(plat::Registry& registry) {
     PLAT_REGISTER(registry, InstanceIdsManager);
     PLAT_REGISTER(registry, PlayerInstancesManager);
     PLAT_REGISTER(registry, SaveLoadManager);
+    PLAT_REGISTER(registry, ServerManager);
     PLAT_REGISTER(registry, AnimationManager);
     PLAT_REGISTER(registry, PoseManager);
     PLAT_REGISTER(registry, MobileControlsHandler);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/common/LayerMasks.h"
+#include "game/hosting/ServerManager.h"
 #include "game/items/ClothingManager.h"
 #include "game/items/InventoryManager.h"
 #include "game/items/itemScript.h"
@@ -27,10 +28,10 @@
 
 namespace {
 
-// The room's pvp option. The in-room controller that holds it for the stay is not in the game
-// yet; until it is, pvp reads as off here, the one place the hit check asks.
+// The room's pvp option, held by the in-room controller for the stay; the one place the hit
+// check asks.
 bool pvpOn() {
-    return false;
+    return ServerManager::pvp;
 }
 
 // Damage travels as a byte: an authored amount outside 0..255 is clamped, not wrapped.

@@ -5,6 +5,7 @@
 
 #include "game/common/PlayerInstancesManager.h"
 #include "game/common/SpawnPoints.h"
+#include "game/hosting/ServerManager.h"
 #include "game/items/ClothingManager.h"
 #include "game/items/InventoryManager.h"
 #include "game/player/EffectManager.h"
@@ -30,10 +31,10 @@ namespace {
 
 const char* const kNotAssigned = "Variable/s not assigned in playerController!";
 
-// The room's pvp option, once the in-room controller that holds it is in the game; until
-// then only the master's damage reaches a player.
+// The room's pvp option, held by the in-room controller for the stay: without it only the
+// master's damage reaches a player.
 bool pvpOn() {
-    return false;
+    return ServerManager::pvp;
 }
 
 // A vital as the profile stores it: truncated toward zero.

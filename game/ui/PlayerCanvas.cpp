@@ -5,6 +5,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "game/hosting/ServerManager.h"
 #include "game/items/HotbarScript.h"
 #include "game/items/InventoryManager.h"
 #include "game/save/SaveData.h"
@@ -294,11 +295,10 @@ void PlayerCanvas::SetUnderwaterEffect(bool on) {
 }
 
 void PlayerCanvas::SetCreativeMode() {
-    // Single-player: the world's creative option, in the multiplayer package's offline mode.
-    // Deferred: online, the room's creative option (ServerManager.creative) once the in-room
-    // controller is in the game; until then creative play is off online.
+    // Single-player: the world's creative option; online: the room's, read when the map loaded.
     const ServerSaveData* data = currentServerData();
-    bool creative = singlePlayer(engine()) && data && data->creativeMode;
+    bool creative =
+        singlePlayer(engine()) ? data && data->creativeMode : ServerManager::creative.get();
     setShown(creativeModeScreens, creative);
 }
 

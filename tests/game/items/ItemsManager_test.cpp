@@ -11,6 +11,7 @@
 #include "game/common/LayerMasks.h"
 #include "game/common/PlayerInstancesManager.h"
 #include "game/common/SpawnPoints.h"
+#include "game/hosting/ServerManager.h"
 #include "game/items/IDamageable.h"
 #include "game/items/InventoryManager.h"
 #include "game/items/ItemsManager.h"
@@ -281,6 +282,21 @@ TEST_F(HeldItems, TheHitCheckTreatsEachKindOfTargetByItsTag) {
     items->checkForEnemies(20, 3, true);
     EXPECT_TRUE(far->hits.empty());
     EXPECT_EQ(sounds(), (std::vector<std::string>{"air"}));
+}
+
+// Another player takes the hit only while the room's pvp option is on.
+TEST_F(HeldItems, AnotherPlayerIsHurtOnlyWithPvpOn) {
+    plat::GameObject* other = client().instantiate("Player", {0, 0.05f, 2}, glm::quat(1, 0, 0, 0));
+    auto* target = other->getComponent<PlayerController>();
+    ASSERT_NE(target, nullptr);
+    fx.step(kDt);
+    target->setHealth(100);
+    items->checkForEnemies(20, 3, true);
+    EXPECT_EQ(target->health, 100);
+    ServerManager::pvp = true;
+    items->checkForEnemies(20, 3, true);
+    EXPECT_EQ(target->health, 80);
+    ServerManager::pvp = false;
 }
 
 TEST_F(HeldItems, LookingAtAWorldItemShowsItAndThePressPicksItUp) {

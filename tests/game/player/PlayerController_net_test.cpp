@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/hosting/ServerManager.h"
 #include "game/player/MobileInput.h"
 #include "platform/core/log.h"
 #include "platform/media/animator.h"
@@ -196,6 +197,24 @@ TEST_F(PlayerBodyNetTest, ForgedCallsFromAnotherClientAreRefusedByTheOwner) {
     EXPECT_EQ(onHost->appliedWalkingState, WalkingState::standing);
     EXPECT_TRUE(logged(0, "remote call 'DieRpc' from actor 3 refused"));
     EXPECT_TRUE(logged(0, "remote call 'setWalkingState' from actor 3 refused"));
+}
+
+TEST_F(PlayerBodyNetTest, WithPvpOnAnotherPlayersHitReachesTheOwner) {
+    ASSERT_TRUE(inRoom(3));
+    PlayerController* owner = spawnOn(1);
+    ASSERT_NE(owner, nullptr);
+    PlayerController* hitter = copyOn(2, owner);
+    ASSERT_NE(hitter, nullptr);
+    {
+        plat::DeviceScope scope(net.device(1));
+        ServerManager::pvp = true;  // the owner's reading of the room decides
+    }
+    {
+        plat::DeviceScope scope(net.device(2));
+        hitter->takeDamage(40, true);
+    }
+    net.steps(3);
+    EXPECT_EQ(owner->health, 60);
 }
 
 TEST_F(PlayerBodyNetTest, AForgedSpawnLeavesADeadBodyHidden) {

@@ -12,6 +12,7 @@
 
 #include <glm/glm.hpp>
 
+#include "game/hosting/ServerManager.h"
 #include "game/save/SaveData.h"
 #include "game/ui/GameSettings.h"
 #include "platform/core/transform.h"
@@ -489,25 +490,30 @@ TEST(PlayerCanvasLifecycle, CreationAndStartPutEveryPieceInItsFirstState) {
     EXPECT_FALSE(next->fpsCounter->activeSelf());
 }
 
-// The room's name as plain text between the label's fixed parts; creative screens only in
-// an offline world with the creative option.
-TEST(PlayerCanvasLifecycle, TheStartStepLabelsTheServerAndShowsCreativeScreensOffline) {
+// The room's name as plain text between the label's fixed parts; creative screens in an
+// offline world with the creative option, or online in a room with the creative flag.
+TEST(PlayerCanvasLifecycle, TheStartStepLabelsTheServerAndShowsCreativeScreensByTheirOption) {
     struct Case {
         const char* why;
         bool offline;
         bool creativeWorld;
+        bool creativeRoom;  // the room's flag, as the in-room controller read it
         std::string room;
         std::string label;
         bool creative;
     };
     const std::string longName(130, 'x');
     const Case cases[] = {
-        {"plain", true, false, "Camp North", "  Camp North 服务器", false},
-        {"creative offline", true, true, "Camp", "  Camp 服务器", true},
-        {"markup and breaks", true, true, "<b>Camp</b>\nNorth",
+        {"plain", true, false, false, "Camp North", "  Camp North 服务器", false},
+        {"creative offline", true, true, false, "Camp", "  Camp 服务器", true},
+        {"markup and breaks", true, true, false, "<b>Camp</b>\nNorth",
          "  <\u200bb>Camp<\u200b/b>North 服务器", true},
-        {"long", true, false, longName, "  " + std::string(100, 'x') + " 服务器", false},
-        {"online", false, true, "Room", "  Room 服务器", false},
+        {"long", true, false, false, longName, "  " + std::string(100, 'x') + " 服务器", false},
+        // Offline only the world's option counts, whatever the offline room carries.
+        {"room flag offline", true, false, true, "Camp", "  Camp 服务器", false},
+        // Online the world this device last selected is not the room's: only the flag counts.
+        {"online", false, true, false, "Room", "   服务器", false},
+        {"creative room", false, false, true, "Room", "   服务器", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -519,17 +525,11 @@ TEST(PlayerCanvasLifecycle, TheStartStepLabelsTheServerAndShowsCreativeScreensOf
             ASSERT_TRUE(client.createRoom(c.room, plat::net::RoomOptions{}));
         }
         SaveData::current->serverData->creativeMode = c.creativeWorld;
+        ServerManager::creative = c.creativeRoom;
         PlayerCanvas* hud = test::makeHud(fx.device());
         ASSERT_NE(hud, nullptr);
-        if (!c.offline) {
-            // Online (in no room here) the creative option waits for the room's flag, so the
-            // world's own is not enough.
-            fx.step();
-            EXPECT_EQ(hud->serverNameText->text, "   服务器");
-            EXPECT_FALSE(hud->creativeModeScreens->activeSelf());
-            continue;
-        }
         fx.step();
+        // Online here is in no room: the label has no name.
         EXPECT_EQ(hud->serverNameText->text, c.label);
         EXPECT_EQ(hud->creativeModeScreens->activeSelf(), c.creative);
     }
