@@ -31,5 +31,8 @@ void registerItemTypes(plat::Registry& registry) {
     PLAT_REGISTER(registry, ClothingManager);
     PLAT_REGISTER(registry, ClothingUIManager);
     PLAT_REGISTER(registry, ClothingSlotScript);
+    PLAT_REGISTER(registry, SurfacesManager);
+    PLAT_REGISTER(registry, DestructibleProp);
+    PLAT_REGISTER(registry, DummyScript);
     Crafting::registerCraftingTypes(registry);
 }

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "game/common/LayerMasks.h"
 #include "game/hosting/ServerManager.h"
 #include "game/items/ClothingManager.h"
+#include "game/items/DestructibleProp.h"
 #include "game/items/InventoryManager.h"
+#include "game/items/SurfacesManager.h"
 #include "game/items/itemScript.h"
 #include "game/items/itemsDatabase.h"
 #include "game/player/AnimationManager.h"
@@ -18,6 +22,7 @@
 #include "game/save/SaveLoadManager.h"
 #include "game/ui/PlayerCanvas.h"
 #include "game/world/GameplaySoundsManager.h"
+#include "game/world/ParticleManager.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
@@ -27,6 +32,15 @@
 #include "platform/physics/world.h"
 
 namespace {
+
+// The turn that takes the up axis onto a unit vector.
+glm::quat upTo(const glm::vec3& direction) {
+    const glm::vec3 up(0.0f, 1.0f, 0.0f);
+    float d = glm::dot(up, direction);
+    if (d > 0.99999f) return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    if (d < -0.99999f) return glm::angleAxis(glm::pi<float>(), glm::vec3(1.0f, 0.0f, 0.0f));
+    return glm::angleAxis(std::acos(d), glm::normalize(glm::cross(up, direction)));
+}
 
 // The room's pvp option, held by the in-room controller for the stay; the one place the hit
 // check asks.
@@ -461,7 +475,14 @@ void ItemsManager::checkForEnemies(int damage, int range, bool stun, glm::vec3 o
         hitEnemy(root->getComponent<IDamageable>(), hit, damage, stun);
         return;
     }
-    // A "Destructible" object breaks here (its root's prop) once props are in the game.
+    if (object->compareTag("Destructible")) {
+        if (auto* prop = root->getComponent<DestructibleProp>()) {
+            prop->Destroy();
+        } else {
+            plat::logWarning(root->name() + ": \"Destructible\" without a DestructibleProp");
+        }
+        return;
+    }
     if (auto* target = object->getComponent<IDamageable>())
         target->takeDamage(damageByte(damage), false);
     surfaceEffect(hit);
@@ -495,13 +516,28 @@ void ItemsManager::hitEnemyEffects(glm::vec3 point) {
         playOnce(punchSfx[punchSfxIndex]);
         punchSfxIndex = (punchSfxIndex + 1) % static_cast<int>(punchSfx.size());
     }
-    // A blood effect from the particle pools is placed at the point, facing this body, once
-    // the pools are in the game.
+    ParticleManager* particles = ParticleManager::instance.get().get();
+    plat::GameObject* blood = particles ? particles->requestBloodEffect() : nullptr;
+    if (!blood) return;  // no blood to show; the hit itself stands
+    blood->transform().setPosition(point);
+    blood->transform().lookAt(transform().position());
+    blood->setActive(true);
 }
 
 void ItemsManager::surfaceEffect(const plat::phys::RaycastHit& hit) {
-    (void)hit;
-    // The effect and sound of the hit surface's tag play here once surfaces are in the game.
+    SurfacesManager* surfaces = SurfacesManager::instance.get().get();
+    plat::GameObject* object = hit.gameObject();
+    if (!surfaces || !object) return;
+    plat::media::AudioClipPtr clip;
+    plat::GameObject* effect = surfaces->GetTagEffects(*object, clip);
+    playOnce(clip);
+    if (!effect) return;
+    // Up along the surface's normal, lifted off it a little.
+    glm::vec3 normal =
+        glm::length(hit.normal) > 1e-6f ? glm::normalize(hit.normal) : glm::vec3(0.0f, 1.0f, 0.0f);
+    effect->transform().setRotation(upTo(normal));
+    effect->transform().setPosition(hit.point + normal * 0.01f);
+    effect->setActive(true);
 }
 
 // ---- helpers ----

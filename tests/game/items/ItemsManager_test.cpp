@@ -12,9 +12,11 @@
 #include "game/common/PlayerInstancesManager.h"
 #include "game/common/SpawnPoints.h"
 #include "game/hosting/ServerManager.h"
+#include "game/items/DestructibleProp.h"
 #include "game/items/IDamageable.h"
 #include "game/items/InventoryManager.h"
 #include "game/items/ItemsManager.h"
+#include "game/items/SurfacesManager.h"
 #include "game/items/itemScript.h"
 #include "game/items/itemsDatabase.h"
 #include "game/player/AnimationManager.h"
@@ -32,6 +34,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/query.h"
 #include "tests/game/items/held_items_scene.h"
+#include "tests/game/world/particle_test_support.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -340,6 +343,68 @@ TEST_F(HeldItems, DeathPutsAwayAndDropsEverythingAndTheProfileKeepsTheHeldIndex)
     EXPECT_TRUE(inv->inventoryItems.empty());
     items->saveEquippedItem();
     EXPECT_EQ(PlayerProfile::current->equippedItem, -1);
+}
+
+TEST_F(HeldItems, HitsShowBloodOnZombiesBreakPropsAndMarkOtherSurfacesByTag) {
+    ParticleManager* pools = particle_test::makePools(fx.engine(), 2);
+    auto* surfaces = fx.engine().createObject("Surfaces")->addComponent<SurfacesManager>();
+    surfaces->metalHitAudio = std::make_shared<plat::media::AudioClip>("metal", 0.2f);
+    surfaces->defaultHitAudio = std::make_shared<plat::media::AudioClip>("default", 0.2f);
+    const glm::vec3 eye = items->cameraTransform->transform().position();
+
+    // A metal surface: its effect stands on the face that was hit, up along the normal.
+    plat::GameObject* pipe = addBox(fx.engine(), "Pipe", "Metal");
+    fx.step(kDt);
+    items->meleeAudioSource->clearJournal();
+    items->checkForEnemies(20, 3, false);
+    auto sparks = particle_test::activeIn(pools->metalHit);
+    ASSERT_EQ(sparks.size(), 1u);
+    EXPECT_NEAR(sparks[0]->transform().position().z, 1.5f - 0.01f, 1e-3f);
+    EXPECT_NEAR(sparks[0]->transform().position().y, eye.y, 1e-3f);
+    EXPECT_NEAR(sparks[0]->transform().up().z, -1.0f, 1e-3f);
+    EXPECT_EQ(sounds(), (std::vector<std::string>{"metal"}));
+    fx.engine().destroy(pipe);
+    fx.step(kDt);
+
+    // A zombie: blood at the hit point, turned to face the attacker.
+    addBox(fx.engine(), "Zombie", "NPC")->addComponent<HitRecorder>();
+    fx.step(kDt);
+    items->checkForEnemies(20, 3, false);
+    auto blood = particle_test::activeIn(pools->bloodPool);
+    ASSERT_EQ(blood.size(), 1u);
+    glm::vec3 at = blood[0]->transform().position();
+    EXPECT_NEAR(at.z, 1.5f, 1e-3f);
+    glm::vec3 toBody = glm::normalize(player->transform().position() - at);
+    EXPECT_GT(glm::dot(blood[0]->transform().forward(), toBody), 0.999f);
+    fx.engine().destroy(fx.engine().find("Zombie"));
+    fx.step(kDt);
+
+    // A destructible part of a prop breaks the prop and marks nothing.
+    fx.engine().beginConstruction();
+    plat::GameObject* crate = fx.engine().createObject("Crate");
+    crate->transform().setPosition({0, 1.6f, 2});
+    auto* prop = crate->addComponent<DestructibleProp>();
+    prop->gfx = fx.engine().createObject("Model", crate);
+    prop->destroyTime = 1.0f;
+    plat::GameObject* lid = fx.engine().createObject("Lid", crate);
+    lid->setTag("Destructible");
+    lid->addComponent<plat::phys::BoxCollider>()->setSize({1, 1, 1});
+    fx.engine().endConstruction();
+    fx.step(kDt);
+    items->meleeAudioSource->clearJournal();
+    items->checkForEnemies(20, 3, false);
+    EXPECT_FALSE(prop->gfx->activeSelf());
+    EXPECT_TRUE(particle_test::activeIn(pools->debrisPool).empty());
+    EXPECT_TRUE(sounds().empty());
+    fx.steps(70, kDt);
+    EXPECT_EQ(fx.engine().find("Crate"), nullptr);
+
+    // Tagged but without a prop: skipped with a log line, nothing else shown.
+    addBox(fx.engine(), "Barrel", "Destructible");
+    fx.step(kDt);
+    items->checkForEnemies(20, 3, false);
+    EXPECT_TRUE(fx.device().log().contains("without a DestructibleProp"));
+    EXPECT_TRUE(particle_test::activeIn(pools->debrisPool).empty());
 }
 
 TEST_F(HeldItems, AHitPointThatIsNotFiniteIsDropped) {
