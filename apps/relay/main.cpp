@@ -1,9 +1,12 @@
 // zsurv-relay: serves the lobby and rooms of one or more regions to game clients over UDP.
 //   zsurv-relay --port 27015 --region eu --region us
-// With --port 0 it takes any free port; the first line it prints names the port.
+// With --port 0 it takes any free port; the first line it prints names the port. With
+// --exit-when-empty it stops by itself once the last of its rooms has emptied, so a session
+// played through it ends with its players.
 
 #include <CLI/CLI.hpp>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 
@@ -41,6 +44,9 @@ int main(int argc, char** argv) {
                    "memory budget in MB for buffered calls and queued messages; past it, "
                    "senders are refused (0: none)")
         ->check(CLI::Range(0, 1 << 20));
+    bool exitWhenEmpty = false;
+    app.add_flag("--exit-when-empty", exitWhenEmpty,
+                 "stop once a room has been made and the last room has emptied");
     bool quiet = false;
     app.add_flag("--quiet", quiet, "print only the start line and errors");
     CLI11_PARSE(app, argc, argv);
@@ -67,8 +73,21 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
-    while (!gStop)
+    bool hadRoom = false;
+    while (!gStop) {
         server.poll(5);
+        if (!exitWhenEmpty) continue;
+        if (server.service().roomCount() > 0) {
+            hadRoom = true;
+        } else if (hadRoom) {
+            // What the last players were sent (their leave) still goes out before the stop.
+            auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+            while (!gStop && std::chrono::steady_clock::now() < until)
+                server.poll(5);
+            std::printf("zsurv-relay: the last room emptied\n");
+            break;
+        }
+    }
     std::printf("zsurv-relay: stopped\n");
     return 0;
 }

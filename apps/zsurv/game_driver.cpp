@@ -10,6 +10,7 @@
 #include "platform/ads/test_provider.h"
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
+#include "platform/media/text_mesh_3d.h"
 #include "platform/net/client.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/input.h"
@@ -108,11 +109,18 @@ std::optional<std::string> GameDriver::textOf(const std::string& path) {
     if (!object) return std::nullopt;
     if (auto* field = object->getComponent<plat::ui::InputField>()) return field->text();
     if (auto* text = object->getComponentInChildren<plat::ui::Text>()) return text->text;
+    // A label in the world, such as the name over another player's body.
+    if (auto* label = object->getComponent<plat::media::TextMesh3D>()) return label->text;
     return std::nullopt;
 }
 
 bool GameDriver::logContains(const std::string& text) {
     return device_.log().contains(text);
+}
+
+bool GameDriver::exists(const std::string& path) {
+    plat::DeviceScope scope(device_);
+    return device_.engine().find(path) != nullptr;
 }
 
 std::string GameDriver::spawn(const std::string& prefab, const float* at) {

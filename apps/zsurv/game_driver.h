@@ -47,6 +47,7 @@ class GameDriver : public ScriptDriver {
     void setFocus(bool focused) override;
     std::optional<std::string> textOf(const std::string& path) override;
     bool logContains(const std::string& text) override;
+    bool exists(const std::string& path) override;
     void stepFrame() override;
     float frameTime() const override { return frameTime_; }
 

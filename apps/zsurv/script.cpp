@@ -236,12 +236,18 @@ std::string parseLine(const std::vector<Token>& t, ScriptStep& s) {
             s.text = t[3].value;
             return within(t, 4, s.seconds, why) ? std::string() : why;
         }
+        if (t.size() >= 3 && !t[1].quoted && t[1].value == "gone" && !t[2].quoted) {
+            s.kind = K::ExpectGone;
+            s.path = t[2].value;
+            return within(t, 3, s.seconds, why) ? std::string() : why;
+        }
         if (t.size() >= 3 && t[1].value == "log" && t[2].quoted) {
             s.kind = K::ExpectLog;
             s.text = t[2].value;
             return within(t, 3, s.seconds, why) ? std::string() : why;
         }
-        return "expect takes 'text PATH \"text\"', 'log \"text\"' or 'PATH NAME OP VALUE'";
+        return "expect takes 'text PATH \"text\"', 'log \"text\"', 'gone PATH' or 'PATH NAME OP "
+               "VALUE'";
     }
     return "unknown command '" + cmd + "'";
 }
@@ -458,6 +464,9 @@ std::string runStep(const ScriptStep& s, ScriptDriver& d, bool& fingerDown) {
             if (!last) return "no text widget at " + s.path;
             return "expected text \"" + s.text + "\" at " + s.path + ", found \"" + *last + "\"";
         }
+        case K::ExpectGone:
+            if (eventually(d, s.seconds, [&] { return !d.exists(s.path); })) return {};
+            return s.path + " is still there";
         case K::ExpectLog:
             if (eventually(d, s.seconds, [&] { return d.logContains(s.text); })) return {};
             return "no log line contains \"" + s.text + "\"";

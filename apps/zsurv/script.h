@@ -9,6 +9,7 @@
 //   focus / unfocus                gain or lose application focus
 //   expect text PATH "text" [within SECONDS]
 //   expect log "text" [within SECONDS]
+//   expect gone PATH [within SECONDS]  no active object at PATH (any more)
 //   drag X1 Y1 X2 Y2 [SECONDS]     a finger down at point 1, moved to point 2 the next frame;
 //                                  lifted after SECONDS, or held (other steps run) until `lift`
 //   lift                           lifts the finger a `drag` left down
@@ -80,6 +81,7 @@ struct ScriptStep {
         Unfocus,
         ExpectText,
         ExpectLog,
+        ExpectGone,
         Drag,
         Lift,
         Spawn,
@@ -148,6 +150,8 @@ class ScriptDriver {
     // The widget's shown text, or nullopt when there is no such text widget.
     virtual std::optional<std::string> textOf(const std::string& path) = 0;
     virtual bool logContains(const std::string& text) = 0;
+    // Whether an active object stands at the path.
+    virtual bool exists(const std::string& path) = 0;
     // One frame of the game.
     virtual void stepFrame() = 0;
     virtual float frameTime() const = 0;

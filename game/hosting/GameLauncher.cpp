@@ -104,6 +104,11 @@ void GameLauncher::start() {
             engine().device().prefs().setFloat(kRegionKey, static_cast<float>(index));
         }
         client.connect();
+    } else if (!client.offlineMode() &&
+               client.state() == plat::net::ClientState::ConnectedToMaster && !client.inLobby()) {
+        // Back from a room: the service said so before this menu was loaded, so the lobby
+        // is joined here.
+        client.joinLobby();
     }
     if (menuManager* menu = cachedMenu.get()) menu->SetStartMenu();
 }

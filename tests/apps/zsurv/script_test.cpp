@@ -23,9 +23,10 @@ unfocus
 focus
 expect text Canvas/Label "Hello world" within 2
 expect log "Saved"
+expect gone Player/NameLabel within 3
 )");
     ASSERT_TRUE(s.ok()) << s.error;
-    ASSERT_EQ(s.steps.size(), 12u);
+    ASSERT_EQ(s.steps.size(), 13u);
     EXPECT_EQ(s.steps[0].kind, K::Click);
     EXPECT_EQ(s.steps[0].path, "Canvas/Menu/Play");
     EXPECT_EQ(s.steps[0].line, 2);
@@ -39,6 +40,9 @@ expect log "Saved"
     EXPECT_EQ(s.steps[10].kind, K::ExpectText);
     EXPECT_FLOAT_EQ(s.steps[10].seconds, 2.0f);
     EXPECT_EQ(s.steps[11].kind, K::ExpectLog);
+    EXPECT_EQ(s.steps[12].kind, K::ExpectGone);
+    EXPECT_EQ(s.steps[12].path, "Player/NameLabel");
+    EXPECT_FLOAT_EQ(s.steps[12].seconds, 3.0f);
 }
 
 TEST(ScriptParse, GameCommands) {
@@ -101,9 +105,14 @@ TEST(ScriptParse, MalformedLinesNameTheLine) {
         {"expect text A \"x\" within",
          "line 1: expected nothing or 'within SECONDS' after the text"},
         {"expect colour A",
-         "line 1: expect takes 'text PATH \"text\"', 'log \"text\"' or 'PATH NAME OP VALUE'"},
+         "line 1: expect takes 'text PATH \"text\"', 'log \"text\"', 'gone PATH' or 'PATH NAME OP "
+         "VALUE'"},
         {"expect A health =< 3",
-         "line 1: expect takes 'text PATH \"text\"', 'log \"text\"' or 'PATH NAME OP VALUE'"},
+         "line 1: expect takes 'text PATH \"text\"', 'log \"text\"', 'gone PATH' or 'PATH NAME OP "
+         "VALUE'"},
+        {"expect gone \"A\"",
+         "line 1: expect takes 'text PATH \"text\"', 'log \"text\"', 'gone PATH' or 'PATH NAME OP "
+         "VALUE'"},
         {"expect A health < 3 within",
          "line 1: expected nothing or 'within SECONDS' after the text"},
         {"drag 1 2 3", "line 1: drag takes X1 Y1 X2 Y2 and an optional hold in seconds"},
@@ -197,6 +206,8 @@ struct FakeDriver : zsurv::ScriptDriver {
         return it->second;
     }
     bool logContains(const std::string& t) override { return t == "ready" && frame >= 3; }
+    // "Body" is there for its first four frames.
+    bool exists(const std::string& p) override { return p == "Body" && frame < 4; }
     void stepFrame() override {
         ++frame;
         if (clickedAt >= 0 && frame == clickedAt + 5) texts["Label"] = "clicked";
@@ -274,6 +285,9 @@ TEST(ScriptRun, ValueExpectationsWaitCompareAndSayWhatTheyFound) {
         {"expect Body health == \"100\"", "line 1: expected Body health == 100, found 100"},
         {"expect Body colour == red", "line 1: unknown value 'colour'"},
         {"expect Nobody health > 1", "line 1: no object at Nobody"},
+        {"expect gone Body within 1", ""},
+        {"expect gone Nobody", ""},
+        {"expect gone Body within 0.2", "line 1: Body is still there"},
         {"lift", "line 1: no finger is down"},
         {"drag 1 1 2 2\ntouch 5 5", "line 2: a finger is already down (lift it first)"},
     };

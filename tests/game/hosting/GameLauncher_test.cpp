@@ -289,6 +289,24 @@ TEST(GameLauncher, APrivateRoomIsNotListedButIsJoinedByName) {
     EXPECT_EQ(m.client(1).players().size(), 2u);
 }
 
+// The room is left from the map, which loads the menu only after the service has already
+// said the client is back on the master: the menu's launcher joins the lobby itself.
+TEST(GameLauncher, BackFromARoomTheMenuIsInTheLobbyAgain) {
+    MenuDevices m(2);
+    m.loadMenus();
+    ASSERT_TRUE(m.allOnline());
+    m.on(0, [&] { m.launcher(0)->createServerWithName("Camp"); });
+    ASSERT_TRUE(m.stepUntil([&] { return m.scene(0) == kMapScene; }));
+    m.client(0).setRoomOpen(true);
+    m.on(0, [&] {
+        m.client(0).onLeftRoom.subscribe([&] { m.engine(0).loadScene("MainMenu"); });
+        m.client(0).leaveRoom();
+    });
+    ASSERT_TRUE(m.stepUntil([&] { return m.scene(0) == "MainMenu"; }));
+    EXPECT_TRUE(m.allOnline());
+    EXPECT_TRUE(m.client(0).inLobby());
+}
+
 TEST(GameLauncher, RoomFailuresShowTheServicesMessage) {
     MenuDevices m(2);
     m.loadMenus();
