@@ -304,9 +304,22 @@ std::string GameDriver::give(const std::string& path, const std::string& itemId,
     int added = 0;
     for (int i = 0; i < count; ++i)
         if (inventory->addItem(itemsDatabase::ConstructItemInstance(definition))) ++added;
-    plat::logInfo("give " + itemId + ": " + std::to_string(added) + " of " + std::to_string(count) +
-                  " added, " + std::to_string(inventory->inventoryItems.size()) + "/" +
-                  std::to_string(inventory->inventorySpace) + " slots used");
+    const std::string line = "give " + itemId + ": " + std::to_string(added) + " of " +
+                             std::to_string(count) + " added, " +
+                             std::to_string(inventory->inventoryItems.size()) + "/" +
+                             std::to_string(inventory->inventorySpace) + " slots used";
+    plat::logInfo(line);
+    say(line);
+    return {};
+}
+
+std::string GameDriver::inventory(const std::string& path) {
+    plat::DeviceScope scope(device_);
+    plat::GameObject* object = device_.engine().find(path);
+    if (!object) return "no active object at " + path;
+    ValueRead line = inventoryOf(*object);
+    if (!line.error.empty()) return line.error;
+    say(path + ": " + line.value.text);
     return {};
 }
 

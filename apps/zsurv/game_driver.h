@@ -44,6 +44,7 @@ class GameDriver : public ScriptDriver {
     std::string nextRewardedAd(bool grant) override;
     std::string load(const std::string& scene) override;
     std::string give(const std::string& path, const std::string& itemId, int count) override;
+    std::string inventory(const std::string& path) override;
     void setFocus(bool focused) override;
     std::optional<std::string> textOf(const std::string& path) override;
     bool logContains(const std::string& text) override;

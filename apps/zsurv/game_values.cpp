@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/items/ClothingManager.h"
+#include "game/items/HotbarManager.h"
+#include "game/items/InventoryManager.h"
+#include "game/items/ItemsManager.h"
 #include "game/player/FirstPersonController.h"
 #include "game/player/OxygenHandler.h"
 #include "game/player/PerspectiveManager.h"
@@ -17,7 +21,7 @@ namespace {
 
 const char* const kNames =
     "x, y, z, speed, health, hunger, thirst, infection, armor, alive, walking, swimming, "
-    "grounded, pose, oxygen, perspective";
+    "grounded, pose, oxygen, perspective, held, items, space";
 
 const char* walkingName(WalkingState s) {
     switch (s) {
@@ -152,7 +156,61 @@ ValueRead readGameValue(plat::GameObject& o, const std::string& name) {
         if (!o.getComponent<PerspectiveManager>()) return missing(o, "perspective switch");
         return word(PerspectiveManager::perspective.get() == 3 ? "third" : "first");
     }
+    if (name == "held") {
+        auto* hands = o.getComponent<ItemsManager>();
+        if (!hands) return missing(o, "hands");
+        const ItemInstancePtr& held = hands->currentItem;
+        return word(held && held->item ? held->item->id : "nothing");
+    }
+    if (name == "items" || name == "space") {
+        if (!body) return missing(o, "player body");
+        InventoryManager* inventory = InventoryManager::instance->get();
+        if (!inventory) return {"the scene has no inventory", {}};
+        return number(name == "items" ? inventory->inventoryItems.size()
+                                      : inventory->inventorySpace);
+    }
     return {"unknown value '" + name + "' (known: " + kNames + ")", {}};
+}
+
+namespace {
+std::string titleOf(const ItemInstancePtr& item) {
+    if (!item || !item->item) return "-";
+    std::string title = item->item->title;
+    if (auto* count = dynamic_cast<const ICountText*>(item.get()))
+        title += " (" + count->getCountText() + ")";
+    return title;
+}
+}  // namespace
+
+ValueRead inventoryOf(plat::GameObject& o) {
+    if (!o.getComponent<PlayerController>()) return missing(o, "player body");
+    InventoryManager* inventory = InventoryManager::instance->get();
+    if (!inventory) return {"the scene has no inventory", {}};
+    const auto& items = inventory->inventoryItems;
+    std::string out = "inventory " + std::to_string(items.size()) + "/" +
+                      std::to_string(inventory->inventorySpace) + ":";
+    // Runs of the same plain item read as one entry: "Wood x9".
+    for (size_t i = 0; i < items.size();) {
+        size_t run = 1;
+        const bool plain = !dynamic_cast<const ICountText*>(items[i].get());
+        while (plain && i + run < items.size() && items[i + run]->item == items[i]->item)
+            ++run;
+        out += (i ? ", " : " ") + titleOf(items[i]) + (run > 1 ? " x" + std::to_string(run) : "");
+        i += run;
+    }
+    std::string worn;
+    if (auto* clothing = o.getComponent<ClothingManager>()) {
+        for (const ItemInstancePtr& item : clothing->wornItems)
+            if (item) worn += (worn.empty() ? "" : ", ") + titleOf(item);
+    }
+    out += "; worn " + (worn.empty() ? std::string("nothing") : worn) + "; hotbar";
+    if (HotbarManager* bar = HotbarManager::instance->get()) {
+        for (size_t i = 0; i < bar->hotbars.size(); ++i)
+            out += (i ? ", " : " ") + (bar->hotbars[i] ? titleOf(bar->hotbars[i]->item) : "-");
+    }
+    auto* hands = o.getComponent<ItemsManager>();
+    out += "; held " + (hands && hands->currentItem ? titleOf(hands->currentItem) : "nothing");
+    return {{}, ScriptValue::of(out)};
 }
 
 std::string writeGameValue(plat::GameObject& o, const std::string& name, const ScriptValue& value) {

@@ -21,6 +21,10 @@ ValueRead readGameValue(plat::GameObject& object, const std::string& name);
 std::string writeGameValue(plat::GameObject& object, const std::string& name,
                            const ScriptValue& value);
 
+// The local inventory of the player body `object` as one line: its items in order (runs of
+// one plain item as "Wood x9"), used and total slots, worn clothing, hotbar and held item.
+ValueRead inventoryOf(plat::GameObject& object);
+
 // The save manager's part of a spawn until it is in the game: the minimap follows the body
 // this device owns.
 void onSpawned(plat::GameObject& object);

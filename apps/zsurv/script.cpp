@@ -155,6 +155,12 @@ std::string parseLine(const std::vector<Token>& t, ScriptStep& s) {
         s.kind = K::Lift;
         return {};
     }
+    if (cmd == "move") {
+        s.kind = K::Move;
+        if (t.size() != 3 || !number(t[1], s.x) || !number(t[2], s.y)) return "move takes X Y";
+        return {};
+    }
+    if (cmd == "inventory") return pathArg(K::Inventory);
     if (cmd == "spawn") {
         s.kind = K::Spawn;
         if (t.size() == 2 && !t[1].quoted) {
@@ -376,6 +382,13 @@ std::string runStep(const ScriptStep& s, ScriptDriver& d, bool& fingerDown) {
             if (!fingerDown) return "no finger is down";
             fingerDown = false;
             why = d.touchUp();
+            break;
+        case K::Move:
+            if (!fingerDown) return "no finger is down";
+            why = d.touchMove(s.x, s.y);
+            break;
+        case K::Inventory:
+            why = d.inventory(s.path);
             break;
         case K::Spawn:
             why = d.spawn(s.path, s.placed ? &s.x : nullptr);

@@ -13,6 +13,7 @@
 //   drag X1 Y1 X2 Y2 [SECONDS]     a finger down at point 1, moved to point 2 the next frame;
 //                                  lifted after SECONDS, or held (other steps run) until `lift`
 //   lift                           lifts the finger a `drag` left down
+//   move X Y                       moves the finger a `drag` left down to another point
 //   spawn PREFAB [at X Y Z]        network instantiation of PREFAB (in an offline room when the
 //                                  device is in none), at a map spawn marker unless placed; a
 //                                  body of this device's becomes the one the minimap follows
@@ -32,6 +33,11 @@
 //                                  or fails (its failure is raised)
 //   load SCENE                     loads a scene by name at once, as leaving a room for the
 //                                  menu would
+//   give PATH ITEM_ID [COUNT]      adds COUNT (default 1) new items through the local
+//                                  inventory and prints how many it took
+//   inventory PATH                 prints the local inventory of the player at PATH: its
+//                                  slots in order, its space, the worn clothing, the hotbar
+//                                  and the held item
 //   expect PATH NAME OP VALUE [within SECONDS]
 //                                  compares a value of the object: x, y, z, speed, health,
 //                                  hunger, thirst, infection, armor (numbers), alive, swimming,
@@ -92,7 +98,9 @@ struct ScriptStep {
         NextAd,
         ExpectValue,
         Give,
-        Load
+        Load,
+        Move,
+        Inventory
     };
     Kind kind;
     int line = 0;
@@ -146,6 +154,8 @@ class ScriptDriver {
     // Adds COUNT new items of the definition through the local inventory; the player at PATH
     // must exist. An inventory that fills up is no failure (it shows its notice).
     virtual std::string give(const std::string& path, const std::string& itemId, int count) = 0;
+    // Prints the local inventory as the player at PATH holds it.
+    virtual std::string inventory(const std::string& path) = 0;
     virtual void setFocus(bool focused) = 0;
     // The widget's shown text, or nullopt when there is no such text widget.
     virtual std::optional<std::string> textOf(const std::string& path) = 0;

@@ -182,6 +182,9 @@ TEST_F(MapDriver, SpawnsOfflineThenReadsWritesCallsAndWatches) {
     EXPECT_EQ(driver.valueOf("Player", "pose").value.text, "stand");
     EXPECT_EQ(driver.valueOf("Player", "oxygen").value.number, 100.0);
     EXPECT_EQ(driver.valueOf("Player", "perspective").value.text, "first");
+    EXPECT_EQ(driver.valueOf("Player", "held").value.text, "nothing");
+    EXPECT_EQ(driver.valueOf("Player", "space").value.number, 10.0);
+    EXPECT_EQ(driver.valueOf("Player", "items").value.number, 0.0);
     EXPECT_EQ(driver.set("Player", "pitch", zsurv::ScriptValue::of(120.0)), "");
     EXPECT_FLOAT_EQ(
         fx.engine().find("Player")->getComponentInChildren<FirstPersonController>()->rotationX,
@@ -215,6 +218,11 @@ TEST_F(MapDriver, RefusalsSayWhy) {
     EXPECT_EQ(driver.call("Controls", "MobileControlsHandler", "JumpInput", V::of(1.0)),
               "JumpInput takes true or false");
     EXPECT_EQ(driver.watch("Nobody"), "no active object at Nobody");
+    EXPECT_EQ(driver.valueOf("Terrain", "held").error, "Terrain has no hands");
+    EXPECT_EQ(driver.valueOf("Terrain", "space").error, "Terrain has no player body");
+    EXPECT_EQ(driver.inventory("Terrain"), "Terrain has no player body");
+    EXPECT_EQ(driver.inventory("Nobody"), "no active object at Nobody");
+    EXPECT_EQ(driver.give("Player", "ghost", 1), "no item \"ghost\" in the catalogue");
 }
 
 // A HUD watch names what the HUD shows once, then each change in one line per frame; a
@@ -263,7 +271,13 @@ TEST_F(MapDriver, TheMapDemoPasses) {
     for (const char* seen :
          {"Player: running", "Player: crouching", "Player: swimming", "Player: out of the water",
           "Player: died", "HUD: screens none", "notification \"You are dehydrated!\"",
-          "effects none, screens revive screen, death camera"}) {
+          "effects none, screens revive screen, death camera",
+          // The inventory filled with its notice, a backpack worn, an item dragged onto the
+          // hotbar and equipped from it, a stick crafted.
+          "give wood: 6 of 9 added, 10/10 slots used",
+          "Player: inventory 9/16: Canned Beans x2, Water Bottle, Wood x6; worn Backpack",
+          "Player: inventory 13/16: Canned Beans x2, Water Bottle, Wood x8, Knife, Stick; worn "
+          "Backpack; hotbar Canned Beans, -, -, -, -; held Canned Beans"}) {
         EXPECT_TRUE(reported(seen)) << seen;
     }
     EXPECT_EQ(fx.device().log().count(plat::LogKind::Exception), 0u);

@@ -126,6 +126,9 @@ TEST(ScriptParse, MalformedLinesNameTheLine) {
         {"watch", "line 1: watch takes one object path"},
         {"set A health", "line 1: set takes PATH NAME VALUE"},
         {"call A B", "line 1: call takes PATH COMPONENT OPERATION and an optional argument"},
+        {"move 1", "line 1: move takes X Y"},
+        {"move 1 y", "line 1: move takes X Y"},
+        {"inventory", "line 1: inventory takes one object path"},
         {"ad", "line 1: ad takes grant or fail"},
         {"ad \"grant\"", "line 1: ad takes grant or fail"},
         {"ad grant now", "line 1: ad takes grant or fail"},
@@ -196,6 +199,9 @@ struct FakeDriver : zsurv::ScriptDriver {
         calls.push_back("give " + path + " " + itemId + " " + std::to_string(count));
         return {};
     }
+    std::string inventory(const std::string& path) override {
+        return calls.push_back("inventory " + path), "";
+    }
     std::string load(const std::string& scene) override {
         return calls.push_back("load " + scene), "";
     }
@@ -238,10 +244,10 @@ TEST(ScriptRun, StepsRunInOrderWithProgressLines) {
 
 TEST(ScriptRun, AHeldDragRunsUnderLaterStepsUntilLifted) {
     FakeDriver d;
-    auto r = run("drag 250 250 250 400\nwait 3 frames\nlift\ndrag 1 1 2 2 0.2\n", d);
+    auto r = run("drag 250 250 250 400\nwait 3 frames\nmove 700 80\nlift\ndrag 1 1 2 2 0.2\n", d);
     EXPECT_TRUE(r.ok) << r.reason;
-    EXPECT_EQ(d.calls, (std::vector<std::string>{"down", "move 250 400", "up at 5", "down",
-                                                 "move 2 2", "up at 9"}));
+    EXPECT_EQ(d.calls, (std::vector<std::string>{"down", "move 250 400", "move 700 80", "up at 6",
+                                                 "down", "move 2 2", "up at 10"}));
     // Left down at the end (or at a failure), the finger is lifted.
     FakeDriver e;
     EXPECT_TRUE(run("drag 1 1 2 2", e).ok);
@@ -257,16 +263,17 @@ TEST(ScriptRun, GameCommandsReachTheDriver) {
         run("spawn Player\nspawn Player at 1 2 3\nwatch Player\nset Player health 50\n"
             "call HUD PlayerCanvas hideStartScreen\ncall C M JumpInput true\nload MainMenu\n"
             "frametime 0.5\n"
-            "ad fail\nad grant\ngive Player wood\ngive Player rifle_mag 3\nwait 1\n",
+            "ad fail\nad grant\ngive Player wood\ngive Player rifle_mag 3\ninventory Player\n"
+            "wait 1\n",
             d);
     EXPECT_TRUE(r.ok) << r.reason;
     EXPECT_EQ(d.calls, (std::vector<std::string>{
                            "spawn Player", "spawn Player at 3", "watch Player",
                            "set Player health 50", "call HUD PlayerCanvas hideStartScreen nothing",
                            "call C M JumpInput true", "load MainMenu", "ad fail", "ad grant",
-                           "give Player wood 1", "give Player rifle_mag 3"}));
+                           "give Player wood 1", "give Player rifle_mag 3", "inventory Player"}));
     EXPECT_FLOAT_EQ(d.frameTime(), 0.5f);
-    EXPECT_EQ(d.frame, 9 + 2);  // a frame after each of nine commands, then 1 s of 0.5 s frames
+    EXPECT_EQ(d.frame, 10 + 2);  // a frame after each of ten commands, then 1 s of 0.5 s frames
 }
 
 TEST(ScriptRun, ValueExpectationsWaitCompareAndSayWhatTheyFound) {
@@ -289,6 +296,7 @@ TEST(ScriptRun, ValueExpectationsWaitCompareAndSayWhatTheyFound) {
         {"expect gone Nobody", ""},
         {"expect gone Body within 0.2", "line 1: Body is still there"},
         {"lift", "line 1: no finger is down"},
+        {"move 3 4", "line 1: no finger is down"},
         {"drag 1 1 2 2\ntouch 5 5", "line 2: a finger is already down (lift it first)"},
     };
     for (auto& [text, reason] : cases) {
