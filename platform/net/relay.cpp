@@ -19,6 +19,8 @@ namespace {
 constexpr enet_uint8 kReliable = 0;
 constexpr enet_uint8 kUnreliable = 1;
 constexpr size_t kChannels = 2;
+// Free peer slots ENet is shown beyond the highest one in use, at the least (see fitPeerSlots).
+constexpr size_t kSparePeerSlots = 64;
 
 // ENet's global set-up, done once per process and kept.
 bool enetReady() {
@@ -111,6 +113,7 @@ RelayServer::~RelayServer() {
     if (!host_) return;
     for (auto& [id, p] : peers_)
         enet_peer_disconnect_now(p->peer, 0);
+    host_->peerCount = options_.maxClients;  // every slot it allocated is released
     enet_host_destroy(host_);
 }
 
@@ -154,7 +157,22 @@ bool RelayServer::start(std::string& error) {
     host_->maximumWaitingData = limits::kMessageBytes * 8;
     ENetAddress bound;
     if (enet_socket_get_address(host_->socket, &bound) == 0) port_ = bound.port;
+    fitPeerSlots();
     return true;
+}
+
+// ENet walks every peer slot of its host on each service and flush, several times per
+// message, whether a slot is in use or not: with a thousand slots allowed and a few in
+// use, that walk cost more than relaying the message. So ENet is shown only the slots up
+// to the highest one in use and as many again free (at least kSparePeerSlots), out of the
+// `maxClients` it allocated. A new connection takes the lowest free slot shown; one that
+// arrives while every slot shown is taken is sent again by its client and finds the grown
+// range. Only free slots are ever hidden, so nothing in use goes unserviced.
+void RelayServer::fitPeerSlots() {
+    size_t used = host_->peerCount;
+    while (used > 0 && host_->peers[used - 1].state == ENET_PEER_STATE_DISCONNECTED)
+        --used;
+    host_->peerCount = std::min(options_.maxClients, std::max(kSparePeerSlots, 2 * used));
 }
 
 void RelayServer::poll(uint32_t timeoutMs) {
@@ -234,6 +252,7 @@ void RelayServer::poll(uint32_t timeoutMs) {
         if (!peer->waiting.empty()) pump(*peer);
     }
     enet_host_flush(host_);
+    fitPeerSlots();
 }
 
 void RelayServer::send(ConnectionId id, const Packet& packet) {

@@ -72,6 +72,7 @@ class RelayServer final : public ServiceOutput {
     void pump(Peer& peer, bool all = false);
     void finish(Peer& peer, std::optional<Packet> reason, uint32_t code);
     void dropPeer(ConnectionId id, uint32_t reason, const std::string& why);
+    void fitPeerSlots();
 
     RelayOptions options_;
     Service service_;

@@ -6,6 +6,7 @@
 #include <enet/enet.h>
 
 #include <chrono>
+#include <set>
 
 #include "platform/net/relay.h"
 #include "platform/net/wire.h"
@@ -66,6 +67,69 @@ TEST(RelayServer, DropsMalformedPacketsAndTimesOutSilentClients) {
         server.poll(5);
     EXPECT_EQ(server.service().connectionCount(), 0u);
     enet_host_destroy(client);
+}
+
+// More connections at once than the relay starts with free slots for: every one gets in,
+// is answered in whatever slot it took, and the slots are taken again once they are free.
+TEST(RelayServer, TakesAsManyConnectionsAsItAllowsAndReusesTheirSlots) {
+    constexpr int kClients = 150;
+    RelayOptions options;
+    options.bindAddress = "127.0.0.1";
+    options.maxClients = kClients;
+    options.maxPerAddress = kClients;
+    RelayServer server(options);
+    std::string error;
+    ASSERT_TRUE(server.start(error)) << error;
+    ENetHost* clients = enet_host_create(nullptr, kClients, 2, 0, 0);
+    ASSERT_NE(clients, nullptr);
+    ENetAddress address;
+    enet_address_set_host_ip(&address, "127.0.0.1");
+    address.port = server.port();
+
+    for (int round = 0; round < 2; ++round) {
+        std::vector<ENetPeer*> peers;
+        for (int i = 0; i < kClients; ++i)
+            peers.push_back(enet_host_connect(clients, &address, 2, 0));
+        std::set<ENetPeer*> connected, welcomed;
+        ENetEvent event;
+        Bytes hello = encode(UpMessage(up::Hello{kProtocolVersion, "app", "1", "eu", "many"}));
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (welcomed.size() < kClients && std::chrono::steady_clock::now() < deadline) {
+            server.poll(1);
+            while (enet_host_service(clients, &event, 0) > 0) {
+                if (event.type == ENET_EVENT_TYPE_CONNECT && connected.insert(event.peer).second) {
+                    enet_peer_send(
+                        event.peer, 0,
+                        enet_packet_create(hello.data(), hello.size(), ENET_PACKET_FLAG_RELIABLE));
+                }
+                if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+                    auto m = decodeDown(
+                        std::span<const uint8_t>(event.packet->data, event.packet->dataLength));
+                    if (m && std::holds_alternative<down::Welcome>(*m)) welcomed.insert(event.peer);
+                    enet_packet_destroy(event.packet);
+                }
+            }
+        }
+        ASSERT_EQ(welcomed.size(), static_cast<size_t>(kClients)) << "round " << round;
+        EXPECT_EQ(server.connectionCount(), static_cast<size_t>(kClients));
+        for (ENetPeer* peer : peers)
+            enet_peer_disconnect(peer, 0);
+        deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (server.connectionCount() && std::chrono::steady_clock::now() < deadline) {
+            server.poll(1);
+            while (enet_host_service(clients, &event, 0) > 0) {
+                if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+            }
+        }
+        ASSERT_EQ(server.connectionCount(), 0u) << "round " << round;
+        // The client side lets go of its peers too before they are used again.
+        for (int i = 0; i < 50; ++i) {
+            server.poll(1);
+            while (enet_host_service(clients, &event, 0) > 0) {
+            }
+        }
+    }
+    enet_host_destroy(clients);
 }
 
 }  // namespace
