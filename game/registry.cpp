@@ -62,6 +62,7 @@
 #include "game/ui/SettingsManager.h"
 #include "game/ui/buttonSoundPlayer.h"
 #include "game/ui/connectOnEnable.h"
+#include "game/world/EnvironmentManager.h"
 #include "game/world/GameplaySoundsManager.h"
 #include "game/world/ParticleManager.h"
 #include "game/world/SwimSoundsController.h"
@@ -117,6 +118,9 @@ void registerGameTypes(plat::Registry& registry) {
     PLAT_REGISTER(registry, GameplaySoundsManager);
     PLAT_REGISTER(registry, SwimSoundsController);
     PLAT_REGISTER(registry, UnderwaterEffect);
+    PLAT_REGISTER(registry, EnvironmentManager);
+    PLAT_REGISTER(registry, CloudsScroll);
+    PLAT_REGISTER(registry, deviceMode);
     PLAT_REGISTER(registry, UnderwaterParticles);
     PLAT_REGISTER(registry, WaterMover);
     PLAT_REGISTER(registry, WaterRipples);

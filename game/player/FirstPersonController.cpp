@@ -10,6 +10,7 @@
 #include "game/player/PlayerController.h"
 #include "game/ui/GameSettings.h"
 #include "game/ui/PlayerCanvas.h"
+#include "game/world/EnvironmentManager.h"
 #include "game/world/GameplaySoundsManager.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
@@ -21,9 +22,11 @@ plat::DeviceLocal<bool> FirstPersonController::swimming(false);
 
 namespace {
 
-// The map's sea level, once the map's environment (time of day and sky) is in the game;
-// until then the authored `oceanHeight` stands.
+// The map's sea level, held by its day cycle; a map without one keeps the authored
+// `oceanHeight`.
 std::optional<float> mapSeaLevel() {
+    if (EnvironmentManager* environment = EnvironmentManager::instance->get())
+        return environment->seaLevel;
     return std::nullopt;
 }
 

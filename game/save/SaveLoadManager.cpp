@@ -19,6 +19,7 @@
 #include "game/save/SerializationManager.h"
 #include "game/ui/MinimapScript.h"
 #include "game/ui/PlayerCanvas.h"
+#include "game/world/EnvironmentManager.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
@@ -141,9 +142,18 @@ bool SaveLoadManager::loadServerData() {
         return false;
     }
     InstanceIdsManager::instance_id = save->serverData->itemInstanceId;
-    // The time of day is restored and sent to the other clients here once the day cycle is in
-    // the game.
+    loadServerTime(save->serverData->time);
     return true;
+}
+
+void SaveLoadManager::loadServerTime(float hours) {
+    EnvironmentManager* environment = EnvironmentManager::instance->get();
+    if (!environment) {
+        plat::logWarning("The map has no day cycle; the saved time is not restored");
+        return;
+    }
+    environment->SetTime(hours);
+    environment->SyncServerTime();
 }
 
 // ---- the profile exchange ----

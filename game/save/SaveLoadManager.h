@@ -61,6 +61,8 @@ class SaveLoadManager : public plat::Component {
     bool _updatePlayerData(const std::shared_ptr<PlayerProfile>& profile);
     // The host's restore of the world's own data at start; false when the world has none.
     bool loadServerData();
+    // The host's clock from the world's saved time, then sent to the other clients.
+    void loadServerTime(float hours);
     // A point on the terrain below p when p lies under it; p otherwise.
     static glm::vec3 groundPoint(const glm::vec3& p);
 

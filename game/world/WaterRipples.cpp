@@ -1,9 +1,13 @@
 #include "game/world/WaterRipples.h"
 
+#include "game/world/EnvironmentManager.h"
+
 #include "platform/core/registry.h"
 #include "platform/core/transform.h"
 
 void WaterRipples::start() {
+    if (EnvironmentManager* environment = EnvironmentManager::instance->get())
+        seaLevel = environment->seaLevel;
     surfaceY = seaLevel + 0.01f;
 }
 

@@ -21,6 +21,7 @@
 #include "game/save/SaveData.h"
 #include "game/save/SaveLoadManager.h"
 #include "game/save/SerializationManager.h"
+#include "game/world/EnvironmentManager.h"
 #include "platform/core/asset_catalogue.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_files.h"
@@ -33,6 +34,7 @@ namespace {
 
 const glm::vec3 kSpawn{20.0f, 0.0f, 30.0f};
 constexpr plat::net::ViewId kSaveView = 900;
+constexpr plat::net::ViewId kEnvironmentView = 950;
 
 std::shared_ptr<const plat::Registry> registry() {
     static const auto r = plat::Registry::build(registerGameTypes);
@@ -59,6 +61,9 @@ void buildMap(plat::Engine& e) {
     manager->spawnButton = spawnButton;
     manager->spawnText = spawnText;
     manager->pref_playerGO = plat::PrefabRef("Player");
+    plat::GameObject* environment = e.createObject("Environment");
+    environment->addComponent<plat::net::NetworkView>(kEnvironmentView);
+    environment->addComponent<EnvironmentManager>();
 }
 
 class SaveLoadManagerTest : public ::testing::Test {
@@ -79,6 +84,7 @@ class SaveLoadManagerTest : public ::testing::Test {
         world->fileName = "w1";
         world->serverData->multiplayer = true;
         world->serverData->itemInstanceId = 41;
+        world->serverData->time = 21.5f;
         SaveData::current = world;
     }
 
@@ -358,6 +364,18 @@ TEST_F(SaveLoadManagerTest, TheHostsOwnSaveWritesTheItemInstanceCounter) {
     auto world = on(0, [] { return SerializationManager::Load("w1"); });
     ASSERT_NE(world, nullptr);
     EXPECT_EQ(world->serverData->itemInstanceId, 42);
+    // The clock, restored from the world at 21.5 and run on since.
+    const float clock = on(0, [] { return EnvironmentManager::instance.get()->currentTime; });
+    EXPECT_GT(clock, 21.5f);
+    EXPECT_FLOAT_EQ(world->serverData->time, clock);
+}
+
+TEST_F(SaveLoadManagerTest, TheHostRestoresTheWorldsTimeAndEveryClientFollows) {
+    ASSERT_TRUE(allInRoom());
+    for (size_t i = 0; i < 3; ++i) {
+        const float clock = on(i, [] { return EnvironmentManager::instance.get()->currentTime; });
+        EXPECT_NEAR(clock, 21.5f, 0.05f) << i;
+    }
 }
 
 TEST_F(SaveLoadManagerTest, ABlankOrTakenUserNameSendsThePlayerBack) {
