@@ -7,6 +7,7 @@
 #include "game/items/InventoryManager.h"
 #include "game/items/itemsDatabase.h"
 #include "game/registry.h"
+#include "game/ui/InventoryMenusUI.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_files.h"
 #include "tests/support/harness.h"
@@ -18,7 +19,7 @@ const plat::Color kRed{1, 0, 0, 1};
 
 // The fixture scene's crafting screen with two recipes: "split" (a knife as a tool, authored
 // quantity 3, and one wood, giving two wood and an apple) and "two wood" (two wood, giving an
-// apple).
+// apple). The inventory's tabbed menu has the crafting screen as its second tab.
 class CraftingScreen : public ::testing::Test {
   protected:
     CraftingScreen() {
@@ -81,6 +82,19 @@ TEST_F(CraftingScreen, ACraftRefreshesEveryPanelAndAStalePanelDoesNothing) {
     // The crafting screen refreshes the panels when it becomes active.
     give("wood", 1);
     fx.engine().find("Crafting")->findChild("Screen")->setActive(true);
+    EXPECT_EQ(text(twoWood, 0).text, "2/2");
+    EXPECT_TRUE(twoWood->canCraft);
+}
+
+// Choosing the crafting tab refreshes the panels; the other tab does not.
+TEST_F(CraftingScreen, TheCraftingTabRefreshesThePanels) {
+    auto* tabs = fx.engine().findObjectOfType<InventoryMenusUI>();
+    ASSERT_NE(tabs, nullptr);
+    give("wood", 2);  // added while no panel refreshes
+    tabs->SetMenuActive(0);
+    EXPECT_EQ(text(twoWood, 0).text, "0/2");
+    EXPECT_FALSE(twoWood->canCraft);
+    tabs->SetMenuActive(1);
     EXPECT_EQ(text(twoWood, 0).text, "2/2");
     EXPECT_TRUE(twoWood->canCraft);
 }

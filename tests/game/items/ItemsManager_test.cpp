@@ -345,6 +345,33 @@ TEST_F(HeldItems, DeathPutsAwayAndDropsEverythingAndTheProfileKeepsTheHeldIndex)
     EXPECT_EQ(PlayerProfile::current->equippedItem, -1);
 }
 
+// A body spawned after a restore that skipped a record holds the item it held when saved: the
+// saved index goes through the inventory's map of saved to restored indexes.
+TEST_F(HeldItems, TheSavedHeldIndexFollowsItsItemThroughTheRestore) {
+    fx.engine().destroy(&player->gameObject());
+    fx.step(kDt);
+    auto rec = [](const char* id, int instance) {
+        return plat::Value(
+            plat::ValueArray{plat::Value(id), plat::Value(instance), plat::Value(), plat::Value()});
+    };
+    inv->deserializeData(std::make_shared<plat::ValueArray>(
+        plat::ValueArray{rec("wood", 1), rec("ghost", 2), rec("knife", 3)}));
+    PlayerProfile::current->equippedItem = 2;  // the knife, now at index 1
+    plat::GameObject* body = client().instantiate("Player", {0, 0.05f, 0}, glm::quat(1, 0, 0, 0));
+    fx.step(kDt);
+    auto* hands = body->getComponent<ItemsManager>();
+    ASSERT_NE(hands->currentItem, nullptr);
+    EXPECT_EQ(hands->currentItem->instanceId, 3);
+
+    // An index whose record was skipped leaves the hands empty.
+    fx.engine().destroy(body);
+    fx.step(kDt);
+    PlayerProfile::current->equippedItem = 1;
+    body = client().instantiate("Player", {0, 0.05f, 0}, glm::quat(1, 0, 0, 0));
+    fx.step(kDt);
+    EXPECT_EQ(body->getComponent<ItemsManager>()->currentItem, nullptr);
+}
+
 TEST_F(HeldItems, HitsShowBloodOnZombiesBreakPropsAndMarkOtherSurfacesByTag) {
     ParticleManager* pools = particle_test::makePools(fx.engine(), 2);
     auto* surfaces = fx.engine().createObject("Surfaces")->addComponent<SurfacesManager>();
