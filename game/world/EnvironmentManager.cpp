@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "game/hosting/ServerManager.h"
 #include "game/save/SaveData.h"
 #include "game/save/SaveLoadManager.h"
 #include "game/ui/GameSettings.h"
@@ -23,12 +24,6 @@ namespace {
 
 constexpr float kDayHours = 24.0f;
 constexpr float kLastTime = 23.99f;
-
-// This client's number in the room, which answers broadcast to everyone are addressed by.
-// The in-room controller keeps it as ServerManager.playerId once it is in the game.
-int roomPlayerId(const plat::net::Client& client) {
-    return client.localActor();
-}
 
 // A time from outside (the network, the world file): refused when not finite, and taken to
 // midnight outside the clock's range, as the wrap does.
@@ -140,7 +135,7 @@ void EnvironmentManager::RequestTimeFromHost() {
     // Outside a room there is no host to ask; the clock runs from its start time.
     if (!pv->client().inRoom()) return;
     pv->rpc("TimeRequestedFromClient", plat::net::RpcTarget::Host,
-            {plat::Value(static_cast<int32_t>(roomPlayerId(pv->client())))});
+            {plat::Value(static_cast<int32_t>(ServerManager::playerId.get()))});
 }
 
 void EnvironmentManager::SaveTime() {
@@ -171,7 +166,7 @@ void EnvironmentManager::TimeRequestedFromClient(int32_t playerId,
 }
 
 void EnvironmentManager::ReceiveTimeFromHost(int32_t playerId, float time) {
-    if (!pv || playerId != roomPlayerId(pv->client())) return;  // someone else's answer
+    if (playerId != ServerManager::playerId.get()) return;  // someone else's answer
     if (!acceptTime(time)) {
         plat::logWarning(describe() +
                          ": ReceiveTimeFromHost: a time that is not finite was dropped");

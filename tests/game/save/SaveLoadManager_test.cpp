@@ -14,6 +14,7 @@
 #include "game/common/PrefKeys.h"
 #include "game/common/SpawnPoints.h"
 #include "game/hosting/PendingMenuMessage.h"
+#include "game/hosting/ServerManager.h"
 #include "game/player/EffectManager.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PoseManager.h"
@@ -372,6 +373,15 @@ TEST_F(SaveLoadManagerTest, TheHostsOwnSaveWritesTheItemInstanceCounter) {
 
 TEST_F(SaveLoadManagerTest, TheHostRestoresTheWorldsTimeAndEveryClientFollows) {
     ASSERT_TRUE(allInRoom());
+    // The clients ask for it, as they do at their start with their player numbers.
+    for (size_t i = 1; i < 3; ++i) {
+        on(i, [&] {
+            ServerManager::playerId = net.client(i).localActor();
+            EnvironmentManager::instance.get()->RequestTimeFromHost();
+            return 0;
+        });
+    }
+    net.steps(3);
     for (size_t i = 0; i < 3; ++i) {
         const float clock = on(i, [] { return EnvironmentManager::instance.get()->currentTime; });
         EXPECT_NEAR(clock, 21.5f, 0.05f) << i;

@@ -12,6 +12,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "game/hosting/ServerManager.h"
 #include "game/player/FirstPersonController.h"
 #include "game/registry.h"
 #include "game/save/SaveData.h"
@@ -27,6 +28,28 @@
 #include "tests/support/harness.h"
 #include "tests/support/net_harness.h"
 
+namespace day_test {
+
+// The in-room controller's part that the day cycle reads: this client's player number,
+// taken when the map loads.
+class PlayerNumber : public plat::Component {
+  public:
+    void awake() override {
+        auto* client = engine().device().findSubsystem<plat::net::Client>();
+        ServerManager::playerId = client ? client->localActor() : 0;
+    }
+};
+
+}  // namespace day_test
+
+using day_test::PlayerNumber;
+PLAT_COMPONENT(PlayerNumber) {}
+
+static void registerDayTypes(plat::Registry& registry) {
+    registerGameTypes(registry);
+    PLAT_REGISTER(registry, PlayerNumber);
+}
+
 namespace {
 
 constexpr plat::net::ViewId kEnvironmentView = 950;
@@ -34,7 +57,7 @@ const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
 
 std::shared_ptr<const plat::Registry> registry() {
-    static const auto r = plat::Registry::build(registerGameTypes);
+    static const auto r = plat::Registry::build(registerDayTypes);
     return r;
 }
 
@@ -49,6 +72,7 @@ plat::AnimationCurve rising() {
 // The map's environment: the sun, the two cloud sprites, the ambience source, linear ramps
 // for every gradient and curve, a day and a night clip.
 void buildMap(plat::Engine& e) {
+    e.createObject("Room")->addComponent<PlayerNumber>();
     plat::GameObject* sun = e.createObject("Sun");
     auto* light = sun->addComponent<plat::media::Light>();
     light->type = plat::media::LightType::Directional;
