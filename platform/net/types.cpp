@@ -1,5 +1,7 @@
 #include "platform/net/types.h"
 
+#include <cstring>
+
 namespace plat::net {
 
 const char* causeName(DisconnectCause cause) {
@@ -27,6 +29,17 @@ bool isValidText(const std::string& text, size_t maxCodePoints) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const auto* end = p + text.size();
     while (p < end) {
+        // Plain ASCII, most of what travels, is taken eight bytes at a time: every text field
+        // of every message is checked on the relay and again on each receiver.
+        while (end - p >= 8) {
+            uint64_t word;
+            std::memcpy(&word, p, 8);
+            if (word & 0x8080808080808080ull) break;
+            p += 8;
+            codePoints += 8;
+        }
+        if (codePoints > maxCodePoints) return false;
+        if (p == end) break;
         unsigned char c = *p;
         size_t extra;
         uint32_t cp;

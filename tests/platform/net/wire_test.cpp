@@ -122,6 +122,42 @@ TEST(Wire, LimitsOnArraysDepthAndSize) {
     EXPECT_EQ(why, "message too large");
 }
 
+// Text is checked in runs of ASCII and one code point at a time past them: what is refused
+// stays refused wherever it falls in a run, and the length counts code points, not bytes.
+TEST(Wire, TextIsWellFormedUtf8WithinItsLength) {
+    struct Case {
+        std::string text;
+        size_t max;
+        bool valid;
+    };
+    const std::string ascii15(15, 'a'), ascii16(16, 'a');
+    const std::string e = "\xc3\xa9";  // two bytes, one code point
+    const Case cases[] = {
+        {"", 0, true},
+        {ascii16, 16, true},
+        {ascii16, 15, false},
+        {ascii15 + "b", 15, false},
+        {ascii16 + e, 17, true},
+        {ascii16 + e, 16, false},
+        {e + ascii16, 17, true},
+        {std::string(7, 'a') + e + std::string(7, 'a'), 15, true},
+        {std::string(7, 'a') + e + std::string(7, 'a'), 14, false},
+        {ascii15 + "\xe2\x82\xac" + ascii16, 32, true},
+        {ascii16 + "\xff" + ascii16, 100, false},
+        {ascii15 + "\x80", 100, false},
+        {ascii16 + "\xc3", 100, false},
+        {std::string(9, 'a') + "\xc0\xaf" + ascii16, 100, false},  // overlong
+        {ascii16 + "\xed\xa0\x80", 100, false},                    // a surrogate
+        {ascii16 + "\xf4\x90\x80\x80", 100, false},                // past Unicode
+        {ascii16 + "\xf0\x9f\x98\x80" + ascii16, 33, true},
+        {std::string(1, '\0') + ascii15, 16, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(isValidText(c.text, c.max), c.valid)
+            << "text of " << c.text.size() << " bytes, limit " << c.max;
+    }
+}
+
 TEST(Wire, DeepCopySharesNoArray) {
     auto inner = std::make_shared<IntArray>(IntArray{1});
     Value original(ValueArray{Value(inner)});
