@@ -34,5 +34,6 @@ void registerItemTypes(plat::Registry& registry) {
     PLAT_REGISTER(registry, SurfacesManager);
     PLAT_REGISTER(registry, DestructibleProp);
     PLAT_REGISTER(registry, DummyScript);
+    PLAT_REGISTER(registry, RagdollClothingManager);
     Crafting::registerCraftingTypes(registry);
 }

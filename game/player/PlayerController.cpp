@@ -8,6 +8,7 @@
 #include "game/hosting/ServerManager.h"
 #include "game/items/ClothingManager.h"
 #include "game/items/InventoryManager.h"
+#include "game/items/RagdollClothingManager.h"
 #include "game/player/EffectManager.h"
 #include "game/player/OxygenHandler.h"
 #include "game/player/PoseManager.h"
@@ -15,6 +16,8 @@
 #include "game/save/SaveLoadManager.h"
 #include "game/ui/GameSettings.h"
 #include "game/ui/PlayerNotifications.h"
+#include "game/world/ParticleManager.h"
+#include "game/zombies/ZombieRagdoll.h"
 #include "platform/core/asset_catalogue.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -196,6 +199,10 @@ void PlayerController::takeDamage(uint8_t amount, bool ignoreArmor) {
 
 void PlayerController::takeDamageRpc(uint8_t amount, bool ignoreArmor) {
     if (!alive) return;
+    // Blood around the body on every copy. Laid before the owner's damage: a lethal hit moves
+    // the body to its respawn point, and the blood belongs where it was hit.
+    if (ParticleManager* particles = ParticleManager::instance.get().get())
+        particles->SplatBlood(transform());
     if (isMine()) {
         int reduced = amount;
         if (!ignoreArmor) {
@@ -208,7 +215,6 @@ void PlayerController::takeDamageRpc(uint8_t amount, bool ignoreArmor) {
         if (playerCanvas) playerCanvas->TakeDamageScreen();
         if (animManager) animManager->playCameraEffect("TakeDamage");
     }
-    // A blood splat around the body on every copy, once the effect pools are in the game.
 }
 
 void PlayerController::GetInfected(uint8_t amount) {
@@ -316,8 +322,8 @@ void PlayerController::Die() {
     alive = false;
     // In a single-player world the revive hook saves and takes the revive snapshot here, once
     // the single-player revive is in the game.
-    // With this client's player-death setting on ragdoll, a ragdoll of the body (its failures
-    // ignored) is made here once ragdolls are in the game.
+    // A ragdoll that cannot be made leaves the death to go on without one.
+    if (GameSettings::playerDeathType.get() == DeathEffectType::ragdoll) SpawnRagdoll();
     if (playerCanvas) playerCanvas->UpdateDeathCamPos(transform().position());
     OnDeath();
     ResetForRespawn();
@@ -336,10 +342,29 @@ void PlayerController::ResetForRespawn() {
 }
 
 void PlayerController::DieRpc() {
-    // With this client's player-death setting on ragdoll, a ragdoll of the body is made here
-    // (a failure caught and logged) once ragdolls are in the game.
+    // The copy is hidden whether or not a ragdoll could be made.
+    if (GameSettings::playerDeathType.get() == DeathEffectType::ragdoll) SpawnRagdoll();
     gameObject().setActive(false);
     alive = false;
+}
+
+bool PlayerController::SpawnRagdoll() {
+    ParticleManager* particles = ParticleManager::instance.get().get();
+    ZombieRagdoll* ragdoll = particles ? particles->requestHumanRagdoll() : nullptr;
+    if (!ragdoll) {
+        plat::logWarning(describe() + ": no ragdoll for the dead body");
+        return false;
+    }
+    ragdoll->transform().setPositionAndRotation(transform().position(), transform().rotation());
+    // Dressed in what the body wore at the moment of death, before the clothes come off. The
+    // cosmetics the body shows are copied on with the cosmetics on the body.
+    ClothingManager* clothing = clothingComp.get();
+    auto* dresser = ragdoll->getComponent<RagdollClothingManager>();
+    if (clothing && dresser)
+        dresser->UpdateGraphics(clothing->SerializeIDData(), clothing->rendererStartIndex);
+    ragdoll->gameObject().setActive(true);
+    ragdoll->EnableRagdoll();
+    return true;
 }
 
 void PlayerController::SpawnRpc() {

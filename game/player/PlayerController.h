@@ -100,6 +100,9 @@ class PlayerController : public plat::Component {
     // The walking state's animation and footsteps on this copy.
     void setWalkingState(int32_t state);
     void DieRpc();
+    // A pooled human ragdoll in the body's place, dressed like it, falling; false when the
+    // pools give none.
+    bool SpawnRagdoll();
     void SpawnRpc();
 
     // Whether this copy is the owner's.

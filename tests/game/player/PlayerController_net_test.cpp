@@ -7,13 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "game/common/LayerMasks.h"
 #include "game/hosting/ServerManager.h"
 #include "game/player/MobileInput.h"
+#include "game/ui/GameSettings.h"
 #include "platform/core/log.h"
 #include "platform/media/animator.h"
 #include "platform/media/audio_listener.h"
 #include "platform/media/camera.h"
 #include "tests/game/player/PlayerController_scene.h"
+#include "tests/game/world/particle_test_support.h"
 #include "tests/support/net_harness.h"
 
 namespace {
@@ -290,6 +293,69 @@ TEST_F(PlayerBodyNetTest, WalkingStateChangesTravelToTheCopies) {
         ASSERT_TRUE(copy->feetAudio->clip());
         EXPECT_EQ(copy->feetAudio->clip()->name, "FootstepsRun");
     }
+}
+
+TEST_F(PlayerBodyNetTest, HitsBleedOnEveryCopyAndADeathFallsAsARagdollWhereTheSettingSaysSo) {
+    ASSERT_TRUE(inRoom(3));
+    std::vector<ParticleManager*> pools;
+    for (size_t i = 0; i < 3; ++i) {
+        plat::DeviceScope scope(net.device(i));
+        pools.push_back(particle_test::makePools(net.device(i).engine(), 4));
+        // A wall just ahead of where the body stands, for the blood to reach.
+        plat::GameObject* wall = net.device(i).engine().createObject("Wall");
+        wall->setLayer(body_test::kGroundLayer);
+        wall->setStatic(true);
+        wall->transform().setPosition({0, 1.5f, 1.5f});
+        wall->addComponent<plat::phys::BoxCollider>()->setSize({6, 4, 1});
+        LayerMasks::staticStuffMask = plat::LayerMask{1u << body_test::kGroundLayer};
+    }
+    {
+        plat::DeviceScope scope(net.device(2));
+        GameSettings::playerDeathType = DeathEffectType::none;
+    }
+    PlayerController* owner = spawnOn(1);
+    ASSERT_NE(owner, nullptr);
+    {
+        plat::DeviceScope scope(net.device(0));
+        copyOn(0, owner)->takeDamage(10, true);  // the master's hit
+    }
+    net.steps(3);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_FALSE(particle_test::activeIn(pools[i]->bloodSplattersPool).empty()) << i;
+        EXPECT_TRUE(particle_test::activeIn(pools[i]->humanRagdollPool).empty()) << i;
+    }
+
+    {
+        plat::DeviceScope scope(net.device(1));
+        owner->setHealth(0);
+    }
+    net.steps(3);
+    for (size_t i : {0u, 1u}) {
+        auto fallen = particle_test::activeIn(pools[i]->humanRagdollPool);
+        ASSERT_EQ(fallen.size(), 1u) << i;
+        auto* ragdoll = fallen[0]->getComponent<ZombieRagdoll>();
+        EXPECT_TRUE(ragdoll->active) << i;
+        // Where the body died, not at the spawn point it was moved to.
+        EXPECT_LT(glm::length(fallen[0]->transform().position()), 0.5f) << i;
+    }
+    EXPECT_TRUE(particle_test::activeIn(pools[2]->humanRagdollPool).empty());
+    EXPECT_FALSE(copyOn(2, owner)->gameObject().activeSelf());
+    EXPECT_FALSE(copyOn(0, owner)->gameObject().activeSelf());
+}
+
+TEST_F(PlayerBodyNetTest, WithoutRagdollsADeathStillHidesTheCopies) {
+    ASSERT_TRUE(inRoom(2));
+    PlayerController* owner = spawnOn(1);
+    {
+        plat::DeviceScope scope(net.device(1));
+        owner->setHealth(0);
+    }
+    net.steps(3);
+    EXPECT_FALSE(copyOn(0, owner)->gameObject().activeSelf());
+    EXPECT_FALSE(copyOn(0, owner)->alive);
+    EXPECT_TRUE(logged(0, "no ragdoll for the dead body"));
+    EXPECT_TRUE(logged(1, "no ragdoll for the dead body"));
+    EXPECT_FALSE(owner->alive);
 }
 
 TEST_F(PlayerBodyNetTest, ALateJoinerReplaysSpawnsAndDeathsInOrderAndSeesTheBodyHidden) {

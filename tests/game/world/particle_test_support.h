@@ -47,7 +47,9 @@ inline void buildRagdoll(plat::GameObject& root) {
     for (int i = 0; i < 2; ++i) {
         plat::GameObject* part = e.createObject(i == 0 ? "Hips" : "Chest", &root);
         part->transform().setLocalPosition({0.0f, 1.0f + 0.4f * float(i), 0.0f});
-        ragdoll->bodyParts.emplace_back(part->addComponent<plat::phys::BoxCollider>());
+        auto* box = part->addComponent<plat::phys::BoxCollider>();
+        box->setSize({0.3f, 0.3f, 0.3f});
+        ragdoll->bodyParts.emplace_back(box);
         auto* body = part->addComponent<plat::phys::RigidBody>();
         body->setMass(10.0f);
         if (i == 1) ragdoll->forceApplyBodyPart = body;
