@@ -7,6 +7,7 @@
 
 #include "game/common/PlayerInstancesManager.h"
 #include "game/player/PlayerController.h"
+#include "game/world/ParticleManager.h"
 #include "game/zombies/ZombieState.h"
 #include "game/zombies/zombieNetworkManager.h"
 #include "platform/core/engine.h"
@@ -212,7 +213,8 @@ void ZombieController::takeDamage(uint8_t amount, bool stun) {
 
 void ZombieController::takeDamageRpc(uint8_t amount, bool stun) {
     health -= static_cast<float>(amount);
-    // Blood splats around the zombie join here once the effect pools are in the game.
+    if (ParticleManager* particles = ParticleManager::instance.get().get())
+        particles->SplatBlood(transform());
     if (health <= 0.0f) {
         // A zombie dies once: a later hit (two players' pellets in one volley) drops nothing
         // more and removes nothing twice.

@@ -7,7 +7,9 @@
 
 #include "game/common/LayerMasks.h"
 #include "game/ui/GameSettings.h"
+#include "game/world/ParticleManager.h"
 #include "game/zombies/ZombieController.h"
+#include "game/zombies/ZombieRagdoll.h"
 #include "game/zombies/ZombieZone.h"
 #include "game/zombies/ZombieZonesManager.h"
 #include "game/zombies/zombieNetworkManager.h"
@@ -150,11 +152,7 @@ void zombieSpawnZone::killZombieRpc(uint8_t indexInZone, uint8_t type) {
     }
     plat::GameObject* zombie = allZombies[indexInZone].get();
     if (!zombie) return;  // already removed
-    // The death effect this client's zombie-death setting asks for (a pooled ragdoll dressed
-    // like the zombie, the tall one for type 1, falling back to a burst of body parts; or
-    // the body parts alone) is the one call still to come with the ragdoll and particle
-    // pools; nothing is shown until then.
-    (void)type;
+    showDeathEffect(*zombie, type);
     if (isHost()) {
         engine().device().subsystem<plat::net::Client>().destroy(zombie);
     } else {
@@ -163,6 +161,45 @@ void zombieSpawnZone::killZombieRpc(uint8_t indexInZone, uint8_t type) {
     // Every client frees the place, so a stale copy never blocks it.
     allZombies[indexInZone] = nullptr;
     liveCount -= 1;
+}
+
+void zombieSpawnZone::showDeathEffect(plat::GameObject& zombie, uint8_t type) {
+    // Each client shows the effect its own setting asks for; an unknown setting shows none.
+    switch (GameSettings::zombieDeathType.get()) {
+        case DeathEffectType::ragdoll:
+            if (!showRagdoll(zombie, type)) showBodyParts(zombie);
+            break;
+        case DeathEffectType::explode:
+            showBodyParts(zombie);
+            break;
+        default:
+            break;
+    }
+}
+
+bool zombieSpawnZone::showRagdoll(plat::GameObject& zombie, uint8_t type) {
+    ParticleManager* particles = ParticleManager::instance.get().get();
+    if (!particles || type > 1) return false;
+    ZombieRagdoll* ragdoll =
+        type == 0 ? particles->requestRagdoll() : particles->requestTallRagdoll();
+    if (!ragdoll) return false;
+    ragdoll->transform().setPositionAndRotation(zombie.transform().position(),
+                                                zombie.transform().rotation());
+    ragdoll->SetAttire(zombie.getComponent<zombieNetworkManager>());
+    ragdoll->gameObject().setActive(true);
+    ragdoll->EnableRagdoll();
+    return true;
+}
+
+void zombieSpawnZone::showBodyParts(plat::GameObject& zombie) {
+    ParticleManager* particles = ParticleManager::instance.get().get();
+    plat::GameObject* parts = particles ? particles->requestZombieParts() : nullptr;
+    if (!parts) {
+        plat::logWarning(describe() + ": no body parts for a dead zombie");
+        return;
+    }
+    parts->transform().setPosition(zombie.transform().position());
+    parts->setActive(true);
 }
 
 void zombieSpawnZone::setIndex(uint8_t index) {

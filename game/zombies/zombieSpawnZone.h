@@ -50,6 +50,11 @@ class zombieSpawnZone : public plat::Component {
 
   private:
     bool isHost() const;
+    // The dead zombie's effect by this client's setting: a ragdoll dressed like it (falling
+    // back to body parts when none can be had), a burst of body parts, or nothing.
+    void showDeathEffect(plat::GameObject& zombie, uint8_t type);
+    bool showRagdoll(plat::GameObject& zombie, uint8_t type);
+    void showBodyParts(plat::GameObject& zombie);
     plat::Ref<plat::net::NetworkView> pv_;
     bool host_ = false;
 };

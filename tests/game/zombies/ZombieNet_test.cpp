@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include "game/common/LayerMasks.h"
 #include "game/player/EnemyAlerter.h"
+#include "game/ui/GameSettings.h"
+#include "game/zombies/ZombieRagdoll.h"
 #include "game/zombies/ZombieState.h"
 #include "platform/core/log.h"
 #include "platform/media/animator.h"
+#include "tests/game/world/particle_test_support.h"
 #include "tests/game/zombies/zombie_test_support.h"
 #include "tests/support/net_harness.h"
 
@@ -258,6 +262,40 @@ TEST_F(ZombieNetTest, HostCallsFromAClientAreDropped) {
     auto* onClient2 = copyOn<ZombieController>(net.client(2), z);
     EXPECT_FALSE(onClient2->audioPlayer->isPlaying());
     EXPECT_EQ(onClient2->getComponent<zombieNetworkManager>()->indexInZone, 0);
+}
+
+TEST_F(ZombieNetTest, EveryCopyBleedsAndEachClientShowsItsOwnDeathEffect) {
+    ASSERT_TRUE(inRoom(3));
+    std::vector<ParticleManager*> pools;
+    const DeathEffectType settings[] = {DeathEffectType::ragdoll, DeathEffectType::explode,
+                                        DeathEffectType::none};
+    for (size_t i = 0; i < 3; ++i) {
+        plat::DeviceScope scope(net.device(i));
+        pools.push_back(particle_test::makePools(net.device(i).engine(), 3));
+        LayerMasks::staticStuffMask = plat::LayerMask{1u << zombie_test::kGroundLayer};
+        GameSettings::zombieDeathType = settings[i];
+    }
+    ZombieController* z = spawnZombie(0, {4, 0, 4});
+    ASSERT_NE(z, nullptr);
+    for (int hit = 0; hit < 3; ++hit)
+        hitFrom(2, z, 10, false);
+    net.steps(3);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_FALSE(particle_test::activeIn(pools[i]->bloodSplattersPool).empty()) << i;
+
+    const glm::vec3 at = z->transform().position();
+    hitFrom(1, z, 255, false);
+    net.steps(5);
+    EXPECT_EQ(deaths, 1);
+    auto fallen = particle_test::activeIn(pools[0]->zombieRagdollPool);
+    ASSERT_EQ(fallen.size(), 1u);
+    EXPECT_LT(glm::distance(fallen[0]->transform().position(), at), 0.5f);
+    EXPECT_TRUE(fallen[0]->getComponent<ZombieRagdoll>()->active);
+    EXPECT_TRUE(particle_test::activeIn(pools[0]->zombiePartsPool).empty());
+    EXPECT_TRUE(particle_test::activeIn(pools[1]->zombieRagdollPool).empty());
+    EXPECT_EQ(particle_test::activeIn(pools[1]->zombiePartsPool).size(), 1u);
+    EXPECT_TRUE(particle_test::activeIn(pools[2]->zombieRagdollPool).empty());
+    EXPECT_TRUE(particle_test::activeIn(pools[2]->zombiePartsPool).empty());
 }
 
 }  // namespace

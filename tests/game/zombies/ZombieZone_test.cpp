@@ -7,6 +7,9 @@
 #include <cmath>
 
 #include "game/hosting/OfflineMode.h"
+#include "game/ui/GameSettings.h"
+#include "game/zombies/ZombieRagdoll.h"
+#include "tests/game/world/particle_test_support.h"
 #include "tests/game/zombies/zombie_test_support.h"
 #include "tests/support/harness.h"
 
@@ -171,6 +174,61 @@ TEST_F(ZoneTest, ZombiesOfAZoneTheClientLacksStayOutOfTheRegistry) {
     zone()->killZombieRpc(1, 0);
     zone()->killZombieRpc(200, 0);
     EXPECT_EQ(zone()->liveCount, 0);
+}
+
+TEST_F(ZoneTest, TheDeathEffectIsTheOneThisClientsSettingAsksFor) {
+    enum Shown { nothing, regular, tall, parts };
+    struct Case {
+        const char* what;
+        int setting;
+        uint8_t type;
+        bool regularPool;
+        Shown shown;
+    };
+    const Case cases[] = {
+        {"ragdoll", 2, 0, true, regular},
+        {"tall ragdoll", 2, 1, true, tall},
+        {"no pooled ragdoll: body parts", 2, 0, false, parts},
+        {"an unknown type: body parts", 2, 7, true, parts},
+        {"explode", 1, 0, true, parts},
+        {"explode, tall", 1, 1, true, parts},
+        {"none", 0, 1, true, nothing},
+        {"an unknown setting shows none", 9, 0, true, nothing},
+    };
+    for (const Case& c : cases) {
+        load({{glm::vec3(0), 2, 25}});
+        ParticleManager* pools =
+            particle_test::makePools(fx->engine(), 2,
+                                     c.regularPool ? std::vector<std::string>{}
+                                                   : std::vector<std::string>{"zombieRagdollPool"});
+        GameSettings::zombieDeathType = static_cast<DeathEffectType>(c.setting);
+        zombieSpawnZone* z = zone();
+        z->spawnZombieAt(0, -20, 0);
+        plat::GameObject* zombie = z->allZombies[0].get();
+        ASSERT_NE(zombie, nullptr) << c.what;
+        const glm::vec3 at = zombie->transform().position();
+        auto* skin = zombie->getComponent<zombieNetworkManager>()->rend.get();
+        const auto attire = skin->sharedMaterials();
+        z->killZombieRpc(0, c.type);
+        EXPECT_FALSE(z->allZombies[0]) << c.what;
+
+        auto fallen = particle_test::activeIn(pools->zombieRagdollPool);
+        auto fallenTall = particle_test::activeIn(pools->tallZombieRagdollPool);
+        auto burst = particle_test::activeIn(pools->zombiePartsPool);
+        EXPECT_EQ(fallen.size(), c.shown == regular ? 1u : 0u) << c.what;
+        EXPECT_EQ(fallenTall.size(), c.shown == tall ? 1u : 0u) << c.what;
+        EXPECT_EQ(burst.size(), c.shown == parts ? 1u : 0u) << c.what;
+        std::vector<plat::GameObject*> shown = fallen;
+        shown.insert(shown.end(), fallenTall.begin(), fallenTall.end());
+        shown.insert(shown.end(), burst.begin(), burst.end());
+        for (plat::GameObject* o : shown)
+            EXPECT_LT(glm::distance(o->transform().position(), at), 1e-3f) << c.what;
+        for (plat::GameObject* o : fallen.empty() ? fallenTall : fallen) {
+            auto* ragdoll = o->getComponent<ZombieRagdoll>();
+            EXPECT_TRUE(ragdoll->active) << c.what;
+            EXPECT_EQ(ragdoll->rend->sharedMaterials(), attire) << c.what;
+        }
+    }
 }
 
 }  // namespace
