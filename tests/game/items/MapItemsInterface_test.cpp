@@ -25,6 +25,7 @@
 #include "platform/media/mesh_renderer.h"
 #include "platform/net/client.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/image.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -240,9 +241,18 @@ TEST_F(MapItems, TheBodysClothingWearsEverySlotAndLeavesTheSkeletonWhole) {
     for (const clothParent& p : clothing->goParents)
         EXPECT_EQ(p.parent->children().size(), 1u) << enumText(p.type);
 
+    // The clothing panel's slot takes the hat off.
+    const std::string head = "Inventory/ItemsTab/ClothingPanel/Slots/Head";
+    EXPECT_EQ(fx.engine().find(head)->getComponent<plat::ui::Image>()->sprite, "icon_helmet");
+    inv->setInventoryActive(true);
+    click(head);
+    EXPECT_EQ(clothing->wornItems[2], nullptr);
+    EXPECT_EQ(inv->inventoryItems.back()->item->id, "helmet");
+    EXPECT_EQ(fx.engine().find(head)->getComponent<plat::ui::Image>()->sprite, "slot_head");
+    EXPECT_TRUE(clothing->hairParent->activeSelf());
+
     clothing->RemoveAllClothing();
     fx.step();
-    EXPECT_TRUE(clothing->hairParent->activeSelf());
     EXPECT_EQ(inv->inventoryItems.size(), 6u);
     plat::GameObject& body = clothing->gameObject();
     for (const char* part : {"Model/Armature/Hips/Spine/Chest/Neck/Head/Hair",
