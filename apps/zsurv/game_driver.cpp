@@ -126,16 +126,10 @@ bool GameDriver::exists(const std::string& path) {
 std::string GameDriver::spawn(const std::string& prefab, const float* at) {
     plat::DeviceScope scope(device_);
     auto& client = device_.subsystem<plat::net::Client>();
-    if (!client.inRoom()) {
-        // Not connected anywhere: play on our own, as single-player does.
-        if (!client.isConnected()) client.setOfflineMode(true);
-        if (client.offlineMode()) client.createRoom("zsurv", plat::net::RoomOptions{});
-    }
     if (!client.inRoom()) return "cannot spawn " + prefab + ": not in a room";
     glm::vec3 position = at ? glm::vec3(at[0], at[1], at[2]) : SpawnPoints::GetSpawnPoint();
     plat::GameObject* object = client.instantiate(prefab, position, glm::quat(1, 0, 0, 0));
     if (!object) return "cannot spawn " + prefab + " (see the log)";
-    onSpawned(*object);
     return {};
 }
 

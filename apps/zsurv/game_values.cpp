@@ -239,11 +239,6 @@ std::string writeGameValue(plat::GameObject& o, const std::string& name, const S
     return {};
 }
 
-void onSpawned(plat::GameObject& o) {
-    auto* body = o.getComponent<PlayerController>();
-    if (body && body->isMine()) MinimapScript::localPlayer = &o;
-}
-
 WatchedState watchState(plat::GameObject& o) {
     WatchedState s;
     s.position = o.transform().position();

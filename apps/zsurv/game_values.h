@@ -25,10 +25,6 @@ std::string writeGameValue(plat::GameObject& object, const std::string& name,
 // one plain item as "Wood x9"), used and total slots, worn clothing, hotbar and held item.
 ValueRead inventoryOf(plat::GameObject& object);
 
-// The save manager's part of a spawn until it is in the game: the minimap follows the body
-// this device owns.
-void onSpawned(plat::GameObject& object);
-
 // What the HUD shows, as labelled texts in the order they are printed: the bars' numbers,
 // the oxygen bar, the status effects shown, the notification while it shows, the start,
 // revive and death screens, the interaction prompt, the gun HUD's rounds, the minimap and

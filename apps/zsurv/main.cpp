@@ -13,6 +13,7 @@
 
 #include "apps/zsurv/game_driver.h"
 #include "apps/zsurv/script.h"
+#include "apps/zsurv/single_player.h"
 #include "game/registry.h"
 #include "platform/core/asset_catalogue.h"
 #include "platform/core/device.h"
@@ -96,10 +97,11 @@ class FreshDataFolder {
 };
 
 int run(const RunOptions& options) {
-    // The menu's demo creates worlds by name: without a folder given it plays on a fresh one,
-    // so a second run finds no world of the first in its way.
+    // The demos create worlds by name: without a folder given they play on a fresh one, so a
+    // second run finds no world of the first in its way.
     std::unique_ptr<FreshDataFolder> fresh;
-    if (options.scene == "MainMenu" && options.script.empty() && options.dataDir.empty()) {
+    const bool demoScene = options.scene == "MainMenu" || options.scene == "BigMap1";
+    if (demoScene && options.script.empty() && options.dataDir.empty()) {
         fresh = std::make_unique<FreshDataFolder>();
         if (fresh->path().empty()) return fail("cannot make a data folder for the menu demo");
     }
@@ -141,7 +143,12 @@ int run(const RunOptions& options) {
     {
         plat::DeviceScope scope(device);
         plat::useAuthoredData(device, buildGameRegistry(), assets);
-        if (!device.engine().loadScene(options.scene)) {
+        if (options.scene == "BigMap1") {
+            // The map is played in a world, as the menu opens one.
+            if (std::string why = zsurv::openSinglePlayerWorld(device, "Demo"); !why.empty())
+                return fail(why);
+            std::printf("single-player world Demo opened\n");
+        } else if (!device.engine().loadScene(options.scene)) {
             return fail("cannot load scene " + options.scene + " (see the log above)");
         }
     }

@@ -14,9 +14,9 @@
 //                                  lifted after SECONDS, or held (other steps run) until `lift`
 //   lift                           lifts the finger a `drag` left down
 //   move X Y                       moves the finger a `drag` left down to another point
-//   spawn PREFAB [at X Y Z]        network instantiation of PREFAB (in an offline room when the
-//                                  device is in none), at a map spawn marker unless placed; a
-//                                  body of this device's becomes the one the minimap follows
+//   spawn PREFAB [at X Y Z]        network instantiation of PREFAB in the device's room, at a
+//                                  map spawn marker unless placed (a test aid: the player's
+//                                  own body comes from the map's spawn button)
 //   frametime SECONDS              the length of every later frame (0 < SECONDS <= 1)
 //   watch PATH                     prints a line when the object's walking state, swimming,
 //                                  grounding, pose, vitals, oxygen (in tens) or perspective

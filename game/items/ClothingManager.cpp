@@ -8,6 +8,7 @@
 #include "game/items/itemsDatabase.h"
 #include "game/player/PlayerController.h"
 #include "game/save/PlayerProfile.h"
+#include "game/save/SaveLoadManager.h"
 #include "game/world/GameplaySoundsManager.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -42,7 +43,8 @@ void ClothingManager::start() {
     AllocateSlots();
     if (ClothingUIManager* panel = ClothingUIManager::instance->get())
         panel->OnItemDequip.subscribe(this, &ClothingManager::RemoveClothing);
-    // SaveData joins the save manager's data-save event when the save manager is in the game.
+    if (SaveLoadManager* saves = SaveLoadManager::instance->get())
+        saves->onDataSave.subscribe(this, &ClothingManager::SaveData);
 }
 
 void ClothingManager::AllocateSlots() {

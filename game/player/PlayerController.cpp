@@ -327,8 +327,8 @@ void PlayerController::Die() {
     if (playerCanvas) playerCanvas->UpdateDeathCamPos(transform().position());
     OnDeath();
     ResetForRespawn();
-    // The save manager saves the player's data here (the profile then holds the spawn point
-    // and full vitals) once it is in the game.
+    // The profile now holds the spawn point and full vitals: the next spawn starts there.
+    if (SaveLoadManager* saves = SaveLoadManager::instance->get()) saves->savePlayerData();
     if (pv) pv->rpc("DieRpc", plat::net::RpcTarget::OthersBuffered, {});
 }
 

@@ -10,6 +10,7 @@
 #include "game/common/PrefKeys.h"
 #include "game/common/SpawnPoints.h"
 #include "game/hosting/PendingMenuMessage.h"
+#include "game/items/ClothingManager.h"
 #include "game/items/HotbarManager.h"
 #include "game/items/InventoryManager.h"
 #include "game/player/EffectManager.h"
@@ -340,7 +341,9 @@ void SaveLoadManager::pushProfile(PlayerController& body, PlayerProfile& profile
     if (auto* effects = body.getComponent<EffectManager>())
         effects->DeserializeData(profile.effects);
     if (!profile.clothing) profile.clothing = std::make_shared<plat::ValueArray>(1);
-    // The worn clothing restores profile.clothing here once it is in the game.
+    if (ClothingManager* clothing = body.clothingComp.get()) {
+        clothing->DeserializeData(profile.clothing);
+    }
     if (!profile.inventory) profile.inventory = std::make_shared<plat::ValueArray>(1);
     if (InventoryManager* inventory = InventoryManager::instance->get()) {
         inventory->deserializeData(profile.inventory);

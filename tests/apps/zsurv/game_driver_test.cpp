@@ -7,10 +7,12 @@
 #include <nlohmann/json.hpp>
 
 #include "apps/zsurv/game_driver.h"
+#include "apps/zsurv/single_player.h"
 #include "game/common/LayerMasks.h"
 #include "game/common/SpawnPoints.h"
 #include "game/player/FirstPersonController.h"
 #include "game/registry.h"
+#include "game/save/PlayerProfile.h"
 #include "game/ui/MinimapScript.h"
 #include "game/world/ParticleManager.h"
 #include "game/zombies/ZombieRagdoll.h"
@@ -70,7 +72,7 @@ TEST_F(DemoScene, FailuresNameWhatWasWrong) {
 TEST(BigMap, LoadsWithItsPiecesInPlace) {
     test::DeviceFixture fx;
     plat::useAuthoredData(fx.device(), buildGameRegistry(), plat::defaultAssetsRoot());
-    ASSERT_TRUE(fx.engine().loadScene("BigMap1"));
+    ASSERT_EQ(zsurv::openSinglePlayerWorld(fx.device(), "Map"), "");
     fx.device().step(1.0f / 60.0f);
     EXPECT_EQ(fx.device().log().count(plat::LogKind::Error), 0u);
     EXPECT_EQ(fx.device().log().count(plat::LogKind::Warning), 0u);
@@ -153,14 +155,24 @@ TEST(BigMap, NavigationMeshIsBuiltOnceCachedAndRebuiltWhenTheMapChanges) {
     EXPECT_NEAR(meshAt(*third, spawns[0]).position.y, spawns[0].y + 0.5f, 0.1f);  // its top
 }
 
+// The map in a fresh single-player world, as the menu opens it; the player spawns through
+// the start screen's button.
 struct MapDriver : ::testing::Test {
     test::DeviceFixture fx;
     zsurv::GameDriver driver{fx.device(), 1.0f / 60.0f};
     std::vector<std::string> reports;
     void SetUp() override {
         plat::useAuthoredData(fx.device(), buildGameRegistry(), plat::defaultAssetsRoot());
-        ASSERT_TRUE(fx.engine().loadScene("BigMap1"));
+        ASSERT_EQ(zsurv::openSinglePlayerWorld(fx.device(), "Map"), "");
         driver.report = [this](const std::string& l) { reports.push_back(l); };
+    }
+    // The spawn button once the map has started, with the profile placed at `at` as a
+    // returning player's would be.
+    void spawnAt(glm::vec3 at) {
+        driver.stepFrame();
+        PlayerProfile::current->position = at;
+        ASSERT_EQ(driver.click("HUD/StartScreen/SpawnButton"), "");
+        ASSERT_NE(fx.engine().find("Player"), nullptr);
     }
     bool reported(const std::string& part) const {
         for (const auto& l : reports)
@@ -170,8 +182,7 @@ struct MapDriver : ::testing::Test {
 };
 
 TEST_F(MapDriver, SpawnsOfflineThenReadsWritesCallsAndWatches) {
-    const float at[] = {0.0f, 28.8f, 372.0f};
-    ASSERT_EQ(driver.spawn("Player", at), "");
+    spawnAt({0.0f, 28.8f, 372.0f});
     EXPECT_TRUE(fx.device().subsystem<plat::net::Client>().offlineMode());
     EXPECT_EQ(MinimapScript::localPlayer.get().get(), fx.engine().find("Player"));
     ASSERT_EQ(driver.watch("Player"), "");
@@ -194,13 +205,12 @@ TEST_F(MapDriver, SpawnsOfflineThenReadsWritesCallsAndWatches) {
     for (int i = 0; i < 90; ++i)
         driver.stepFrame();
     EXPECT_TRUE(reported("] Player: landed")) << (reports.empty() ? "" : reports[0]);
-    EXPECT_TRUE(reported("] Player: health 55, hunger 0"));
-    EXPECT_NEAR(driver.gameTime(), 1.5, 1e-6);
+    EXPECT_TRUE(reported("] Player: health 55, hunger 100"));
+    EXPECT_NEAR(driver.gameTime(), 1.5 + 1.0 / 60, 1e-6);  // with the frame before the spawn
 }
 
 TEST_F(MapDriver, RefusalsSayWhy) {
-    const float at[] = {0.0f, 28.8f, 372.0f};
-    ASSERT_EQ(driver.spawn("Player", at), "");
+    spawnAt({0.0f, 28.8f, 372.0f});
     using V = zsurv::ScriptValue;
     EXPECT_EQ(driver.spawn("Nothing", nullptr), "cannot spawn Nothing (see the log)");
     EXPECT_EQ(driver.valueOf("Nobody", "x").error, "no active object at Nobody");
@@ -228,34 +238,34 @@ TEST_F(MapDriver, RefusalsSayWhy) {
 // A HUD watch names what the HUD shows once, then each change in one line per frame; a
 // piece that goes away (the notice fading) is not named.
 TEST_F(MapDriver, AHudWatchPrintsWhatTheHudShowsAndThenWhatChanges) {
-    const float at[] = {0.0f, 28.8f, 372.0f};
-    ASSERT_EQ(driver.spawn("Player", at), "");
-    for (const char* vital : {"health", "hunger", "infection"})
-        ASSERT_EQ(driver.set("Player", vital, zsurv::ScriptValue::of(100.0)), "");
-    ASSERT_EQ(driver.set("Player", "thirst", zsurv::ScriptValue::of(40.0)), "");
+    driver.stepFrame();
+    PlayerProfile::current->thirst = 40;
     ASSERT_EQ(driver.watch("HUD"), "");
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_NE(reports[0].find("] HUD: health 100, hunger 100, thirst 40, infection 100, armor 0, "
+    EXPECT_NE(reports[0].find("] HUD: health 100, hunger 100, thirst 100, infection 100, armor 0, "
                               "effects none, screens start screen, minimap hidden, view above "
                               "water"),
               std::string::npos)
         << reports[0];
-    EXPECT_EQ(driver.call("HUD", "PlayerCanvas", "hideStartScreen", {}), "");
-    ASSERT_EQ(driver.set("Player", "thirst", zsurv::ScriptValue::of(0.0)), "");
+    spawnAt({0.0f, 28.8f, 372.0f});
     driver.stepFrame();
     ASSERT_EQ(reports.size(), 2u);
-    EXPECT_NE(reports[1].find("] HUD: thirst 0, effects Dehydrated, notification \"You are "
-                              "dehydrated!\", screens none"),
-              std::string::npos)
-        << reports[1];
-    // The notice fades without a line; the next one is the survival tick's.
-    for (int i = 0; i < 120 && reports.size() < 3; ++i)
-        driver.stepFrame();
+    EXPECT_NE(reports[1].find("] HUD: thirst 40, screens none"), std::string::npos) << reports[1];
+    ASSERT_EQ(driver.set("Player", "thirst", zsurv::ScriptValue::of(0.0)), "");
+    driver.stepFrame();
     ASSERT_EQ(reports.size(), 3u);
-    EXPECT_EQ(reports[2].substr(reports[2].find("] ")), "] HUD: hunger 99");
+    EXPECT_NE(reports[2].find("] HUD: thirst 0, effects Dehydrated, notification \"You are "
+                              "dehydrated!\""),
+              std::string::npos)
+        << reports[2];
+    // The notice fades without a line; the next one is the survival tick's.
+    for (int i = 0; i < 120 && reports.size() < 4; ++i)
+        driver.stepFrame();
+    ASSERT_EQ(reports.size(), 4u);
+    EXPECT_EQ(reports[3].substr(reports[3].find("] ")), "] HUD: hunger 99");
     for (int i = 0; i < 60 * 5; ++i)
         driver.stepFrame();
-    for (size_t i = 2; i < reports.size(); ++i)
+    for (size_t i = 3; i < reports.size(); ++i)
         EXPECT_EQ(reports[i].find("notification"), std::string::npos) << reports[i];
 }
 

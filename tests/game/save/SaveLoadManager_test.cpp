@@ -15,6 +15,11 @@
 #include "game/common/SpawnPoints.h"
 #include "game/hosting/PendingMenuMessage.h"
 #include "game/hosting/ServerManager.h"
+#include "game/items/ClothingManager.h"
+#include "game/items/HotbarManager.h"
+#include "game/items/HotbarScript.h"
+#include "game/items/InventoryManager.h"
+#include "game/items/itemsDatabase.h"
 #include "game/player/EffectManager.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PoseManager.h"
@@ -29,6 +34,9 @@
 #include "platform/net/network_view.h"
 #include "platform/physics/collider.h"
 #include "platform/storage/preferences.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "tests/game/save/save_test_support.h"
 #include "tests/support/net_harness.h"
 
 namespace {
@@ -56,6 +64,21 @@ void buildMap(plat::Engine& e) {
     plat::GameObject* button = e.createObject("SpawnButton");
     auto* spawnButton = button->addComponent<plat::ui::Button>();
     auto* spawnText = button->addComponent<plat::ui::Text>();
+    e.createObject("Items")->addComponent<itemsDatabase>();
+    plat::GameObject* inventory = e.createObject("Inventory");
+    inventory->addComponent<plat::ui::RectTransform>();
+    plat::GameObject* content = e.createObject("Content", inventory);
+    auto* items = inventory->addComponent<InventoryManager>();
+    items->inventoryContent = content->addComponent<plat::ui::RectTransform>();
+    items->pref_inventorySlot = plat::PrefabRef("InventorySlot");
+    plat::GameObject* bar = e.createObject("Hotbar");
+    auto* hotbar = bar->addComponent<HotbarManager>();
+    for (const char* name : {"Slot0", "Slot1"}) {
+        plat::GameObject* slot = e.createObject(name, bar);
+        auto* button = slot->addComponent<HotbarScript>();
+        button->icon = slot->addComponent<plat::ui::Image>();
+        hotbar->hotbars.emplace_back(button);
+    }
     plat::GameObject* saves = e.createObject("SaveManager");
     saves->addComponent<plat::net::NetworkView>(kSaveView);
     auto* manager = saves->addComponent<SaveLoadManager>();
@@ -352,6 +375,70 @@ TEST_F(SaveLoadManagerTest, TheSpawnRestoresTheSavedEffectsAndASaveStoresThemBac
     ASSERT_NE(stored, nullptr);
     ASSERT_NE(stored->effects, nullptr);
     EXPECT_EQ(*stored->effects, (plat::IntArray{4, 5}));
+}
+
+// The worn backpack comes back before the inventory, so all twelve items fit its space; the
+// hotbar comes back last, so its index finds the twelfth. The vest on the chest leaves the
+// arms and the held-item hand in place.
+TEST_F(SaveLoadManagerTest, TheSpawnRestoresClothingThenInventoryThenHotbar) {
+    ASSERT_TRUE(allInRoom());
+    on(1, [&] {
+        PlayerProfile& p = *PlayerProfile::current;
+        p.clothing = save_test::values({plat::Value(), save_test::itemRecord("backpack", 1),
+                                        save_test::itemRecord("police_vest", 2)});
+        plat::ValueArray carried;
+        for (int i = 0; i < 12; ++i)
+            carried.push_back(save_test::itemRecord(i == 11 ? "canned_beans" : "wood", 10 + i));
+        p.inventory = save_test::values(carried);
+        p.hotbar = save_test::ints({11, -1});
+        return 0;
+    });
+    PlayerController* body = spawn(1);
+    ASSERT_NE(body, nullptr);
+    on(1, [&] {
+        InventoryManager* inventory = InventoryManager::instance->get();
+        EXPECT_EQ(inventory->inventoryItems.size(), 12u);
+        HotbarScript* first = HotbarManager::instance->get()->hotbars[0].get();
+        ASSERT_NE(first->item, nullptr);
+        EXPECT_EQ(first->item->item->id, "canned_beans");
+        auto* worn = body->getComponent<ClothingManager>();
+        ASSERT_EQ(worn->wornItems.size(), 6u);
+        EXPECT_NE(worn->wornItems[4], nullptr);
+        EXPECT_NE(worn->wornItems[3], nullptr);
+        EXPECT_NE(body->gameObject().findChild("Model/Armature/Hips/Spine/Chest/ArmR/ItemParent"),
+                  nullptr);
+        // What was restored is what the next save writes.
+        manager(1).savePlayerData();
+        EXPECT_EQ(current(1)->inventory->size(), 12u);
+        EXPECT_EQ(*current(1)->hotbar, (plat::IntArray{11, -1}));
+        EXPECT_EQ(current(1)->clothing->size(), 6u);
+        EXPECT_FALSE((*current(1)->clothing)[4].isNull());
+    });
+}
+
+// A client's death saves at once: the host's file holds it at a spawn point with full vitals.
+TEST_F(SaveLoadManagerTest, ADeathSavesThePlayerAtASpawnPointWithFullVitals) {
+    ASSERT_TRUE(allInRoom());
+    PlayerController* body = spawn(1);
+    ASSERT_NE(body, nullptr);
+    on(1, [&] {
+        body->SetPosition({7, 1, 9});
+        body->SetHunger(20);
+        manager(1).savePlayerData();
+        return 0;
+    });
+    net.steps(4);
+    ASSERT_EQ(filed("player1")->hunger, 20);
+    on(1, [&] {
+        body->setHealth(0);
+        return 0;
+    });
+    net.steps(4);
+    auto stored = filed("player1");
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->position, kSpawn);
+    EXPECT_EQ(stored->health, 100);
+    EXPECT_EQ(stored->hunger, 100);
 }
 
 TEST_F(SaveLoadManagerTest, TheHostsOwnSaveWritesTheItemInstanceCounter) {
