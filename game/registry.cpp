@@ -47,6 +47,7 @@
 #include "game/player/PerspectiveManager.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerParticles.h"
+#include "game/player/PlayerManager.h"
 #include "game/player/PoseManager.h"
 #include "game/player/SpeedMultipliers.h"
 #include "game/player/TPSCameraScript.h"
@@ -97,6 +98,7 @@ void registerGameTypes(plat::Registry& registry) {
     PLAT_REGISTER(registry, SaveLoadManager);
     PLAT_REGISTER(registry, ServerManager);
     PLAT_REGISTER(registry, AnimationManager);
+    PLAT_REGISTER(registry, PlayerManager);
     PLAT_REGISTER(registry, PoseManager);
     PLAT_REGISTER(registry, MobileControlsHandler);
     PLAT_REGISTER(registry, LookArea);

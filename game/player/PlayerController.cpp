@@ -11,6 +11,7 @@
 #include "game/items/RagdollClothingManager.h"
 #include "game/player/EffectManager.h"
 #include "game/player/OxygenHandler.h"
+#include "game/player/PlayerManager.h"
 #include "game/player/PoseManager.h"
 #include "game/save/PlayerProfile.h"
 #include "game/save/SaveLoadManager.h"
@@ -157,8 +158,9 @@ void PlayerController::start() {
         if (FirstPersonController* movement = fpsControllerComponent.get()) {
             movement->OnBodyUnderwater.subscribe(this, &PlayerController::OnUnderwater);
         }
-        // Here the body becomes the player manager's local player, which adds its kill notice
-        // (hiding the body) to OnDeath, once the player manager is in the game.
+        // The player manager's kill notice (hiding the body) follows the body's own death
+        // handlers, before the rest of the death order.
+        PlayerManager::RegisterLocalPlayer(*this);
         BindDeathHandlers();
         float farClip = static_cast<float>(GameSettings::drawDistance.get());
         for (plat::GameObject* camera : {fpsCamera.get(), tpsCamera.get()}) {

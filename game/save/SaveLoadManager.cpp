@@ -15,6 +15,7 @@
 #include "game/items/InventoryManager.h"
 #include "game/player/EffectManager.h"
 #include "game/player/PlayerController.h"
+#include "game/player/PlayerManager.h"
 #include "game/player/PoseManager.h"
 #include "game/save/SaveData.h"
 #include "game/save/SerializationManager.h"
@@ -361,12 +362,13 @@ void SaveLoadManager::spawnPlayer() {
         std::shared_ptr<PlayerProfile> profile = PlayerProfile::current.get();
         const glm::vec3 position = groundPoint(profile->position);
         const glm::quat rotation = plat::euler::toQuat(profile->rotation);
-        PlayerController* body = localBody_.get();
+        // The body of an earlier spawn in this visit is the player manager's local player.
+        PlayerManager* players = PlayerManager::myInstance->get();
+        PlayerController* body = players ? players->localPlayer.get() : nullptr;
         if (!body) {
             plat::GameObject* made =
                 netClient().instantiate(pref_playerGO.name(), position, rotation);
             body = made ? made->getComponent<PlayerController>() : nullptr;
-            localBody_ = plat::Ref<PlayerController>(body);
         } else {
             body->SetPosition(position);
             body->transform().setRotation(rotation);
@@ -375,6 +377,7 @@ void SaveLoadManager::spawnPlayer() {
             plat::logError("Couldn't spawn the player");
             return;  // the button keeps its spawning state
         }
+        localBody_ = plat::Ref<PlayerController>(body);
         pushProfile(*body, *profile);
         MinimapScript::localPlayer = plat::Ref<plat::GameObject>(&body->gameObject());
         // The start kit of a single-player world is given here once the revive manager, which

@@ -22,6 +22,7 @@
 #include "game/items/itemsDatabase.h"
 #include "game/player/EffectManager.h"
 #include "game/player/PlayerController.h"
+#include "game/player/PlayerManager.h"
 #include "game/player/PoseManager.h"
 #include "game/registry.h"
 #include "game/save/SaveData.h"
@@ -116,6 +117,11 @@ class SaveLoadManagerTest : public ::testing::Test {
         plat::net::RoomOptions options;
         options.maxPlayers = 4;
         if (!net.hostAndJoin("room", "SaveMap", options)) return false;
+        // Each client's player manager, as the in-room controller makes it.
+        for (size_t i = 0; i < net.size(); ++i) {
+            plat::DeviceScope scope(net.device(i));
+            net.client(i).instantiate("PlayerManager", {}, {});
+        }
         return net.stepUntil(
             [&] { return manager(1).profileReceived() && manager(2).profileReceived(); });
     }
@@ -439,6 +445,45 @@ TEST_F(SaveLoadManagerTest, ADeathSavesThePlayerAtASpawnPointWithFullVitals) {
     EXPECT_EQ(stored->position, kSpawn);
     EXPECT_EQ(stored->health, 100);
     EXPECT_EQ(stored->hunger, 100);
+}
+
+// The player manager: each client's own copy knows its body; a death hides the body on its
+// owner at once and on the others by the death call; the respawn shows the same body again.
+TEST_F(SaveLoadManagerTest, ADeathHidesTheBodyAndTheRespawnShowsTheSameOne) {
+    ASSERT_TRUE(allInRoom());
+    for (size_t i : {0u, 1u, 2u}) {
+        PlayerManager* mine = on(i, [] { return PlayerManager::myInstance->get(); });
+        ASSERT_NE(mine, nullptr);
+        EXPECT_TRUE(mine->getComponent<plat::net::NetworkView>()->isMine());
+        EXPECT_EQ(mine->localPlayer.get(), nullptr);
+    }
+    // Without a body the death handler only says so.
+    on(1, [] {
+        PlayerManager::myInstance->get()->killPlayer();
+        return 0;
+    });
+    EXPECT_TRUE(net.device(1).log().contains("no local player"));
+
+    PlayerController* body = spawn(1);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(on(1, [] { return PlayerManager::myInstance->get()->localPlayer.get(); }), body);
+    auto* copy = net.client(0).findView(body->pv->viewId());
+    ASSERT_NE(copy, nullptr);
+    on(1, [&] {
+        body->setHealth(0);
+        return 0;
+    });
+    EXPECT_FALSE(body->gameObject().activeSelf());
+    net.steps(3);
+    EXPECT_FALSE(copy->gameObject().activeSelf());
+
+    EXPECT_EQ(spawn(1), body);
+    EXPECT_TRUE(body->gameObject().activeSelf());
+    EXPECT_TRUE(body->alive);
+    EXPECT_TRUE(copy->gameObject().activeSelf());
+    EXPECT_EQ(net.client(0).findView(body->pv->viewId()), copy);  // no second body
+    EXPECT_EQ(on(1, [] { return PlayerManager::myInstance->get()->deathLine(); }),
+              "player1 已经死了!");
 }
 
 TEST_F(SaveLoadManagerTest, TheHostsOwnSaveWritesTheItemInstanceCounter) {
