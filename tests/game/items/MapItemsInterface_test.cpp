@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "apps/zsurv/single_player.h"
 #include "game/common/CustomEventsHandler.h"
 #include "game/items/ClothingManager.h"
 #include "game/items/ClothingUIManager.h"
@@ -77,7 +78,7 @@ class MapItems : public ::testing::Test {
   protected:
     MapItems() {
         plat::useAuthoredData(fx.device(), buildGameRegistry(), plat::defaultAssetsRoot());
-        EXPECT_TRUE(fx.engine().loadScene("BigMap1"));
+        EXPECT_EQ(zsurv::openSinglePlayerWorld(fx.device(), "Items"), "");
         fx.step();
         inv = InventoryManager::instance->get();
     }
@@ -95,8 +96,6 @@ class MapItems : public ::testing::Test {
     }
     ClothingManager* spawnBody() {
         auto& client = fx.device().subsystem<plat::net::Client>();
-        client.setOfflineMode(true);
-        client.createRoom("room", plat::net::RoomOptions{});
         plat::GameObject* body =
             client.instantiate("Player", {0, 28.8f, 372}, glm::quat(1, 0, 0, 0));
         fx.step();
