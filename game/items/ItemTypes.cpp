@@ -3,6 +3,10 @@
 #include "platform/core/registry.h"
 
 #include "game/items/CraftingRecipe.h"
+#include "game/items/DropOnDeath.h"
+#include "game/items/ItemLootZone.h"
+#include "game/items/ItemSpawnZone.h"
+#include "game/items/ItemZonesManager.h"
 
 void registerItemTypes(plat::Registry& registry) {
     PLAT_REGISTER(registry, Item);
@@ -24,6 +28,10 @@ void registerItemTypes(plat::Registry& registry) {
     PLAT_REGISTER(registry, InventoryManager);
     PLAT_REGISTER(registry, ItemsManager);
     PLAT_REGISTER(registry, itemScript);
+    PLAT_REGISTER(registry, ItemLootZone);
+    PLAT_REGISTER(registry, ItemSpawnZone);
+    PLAT_REGISTER(registry, ItemZonesManager);
+    PLAT_REGISTER(registry, DropOnDeath);
     PLAT_REGISTER(registry, itemSlotScript);
     PLAT_REGISTER(registry, HotbarManager);
     PLAT_REGISTER(registry, HotbarScript);

@@ -10,6 +10,7 @@
 #include "game/items/ClothingManager.h"
 #include "game/items/DestructibleProp.h"
 #include "game/items/InventoryManager.h"
+#include "game/items/ItemZonesManager.h"
 #include "game/items/SurfacesManager.h"
 #include "game/items/itemScript.h"
 #include "game/items/itemsDatabase.h"
@@ -394,12 +395,13 @@ void ItemsManager::ItemCheck() {
     if (seen) {
         if (seen->title != lookedAtTitle) {
             lookedAtTitle = seen->title;
-            // The HUD's interaction prompt shows lookedAtTitle once the HUD has one.
+            if (PlayerCanvas* canvas = playerCanvas.get())
+                canvas->updateInteractDisplay(lookedAtTitle);
         }
         if (MobileInput::interactInput.get()) pickUpItem(seen);
     } else if (!lookedAtTitle.empty()) {
         lookedAtTitle.clear();
-        // The HUD's interaction prompt is hidden here once the HUD has one.
+        if (PlayerCanvas* canvas = playerCanvas.get()) canvas->hideInteractDisplay();
     }
     MobileInput::interactInput = false;
 }
@@ -424,9 +426,13 @@ void ItemsManager::pickUpItem(itemScript* world) {
 
 void ItemsManager::dropItem(ItemInstancePtr item) {
     if (item && item == currentItem) dequipCurrentItem();
-    // Handed to the loot zones' holding zone 2 units ahead of the body at camera height once
-    // the zones are in the game; with no holding zone the dropped item is not placed.
-    if (item) plat::logWarning("No holding zone: the dropped item is lost");
+    // 2 units ahead of the body at camera height; with no holding zone the item is lost.
+    plat::GameObject* camera = cameraTransform.get();
+    glm::vec3 at = (camera ? camera->transform().position() : transform().position()) +
+                   transform().forward() * 2.0f;
+    if (ItemZonesManager* zones = ItemZonesManager::instance.get().get()) {
+        zones->addItemToHolding(item, at);
+    }
     if (GameplaySoundsManager* sounds = GameplaySoundsManager::instance.get().get()) {
         playOnce(sounds->dropSound);
     }

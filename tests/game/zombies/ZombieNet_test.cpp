@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "game/common/LayerMasks.h"
+#include "game/items/DropOnDeath.h"
+#include "game/items/ItemLootZone.h"
+#include "game/items/itemScript.h"
 #include "game/player/EnemyAlerter.h"
 #include "game/ui/GameSettings.h"
 #include "game/zombies/ZombieRagdoll.h"
@@ -147,7 +150,75 @@ TEST_F(ZombieNetTest, TwoPlayersLethalVolleysKillTheZombieOnceForEveryone) {
         EXPECT_EQ(net.client(i).findView(view), nullptr) << i;
     }
     EXPECT_FALSE(alive);
+    // One death, one drop: the zombie's one item lies in the holding zone on every client.
+    for (size_t i = 0; i < 3; ++i) {
+        ItemSpawnZone* holding = zombie_test::holdingOn(net.device(i));
+        ASSERT_NE(holding, nullptr) << i;
+        EXPECT_EQ(holding->spawnedCount, 1) << i;
+        EXPECT_TRUE(holding->allItems[0]) << i;
+        EXPECT_FALSE(holding->allItems[1]) << i;
+    }
     EXPECT_FALSE(net.device(0).log().contains("exception"));
+}
+
+TEST_F(ZombieNetTest, EachDeathDropsItsLootOnceFromItsListsAroundTheBody) {
+    ASSERT_TRUE(inRoom(2));
+    auto pool = std::make_shared<ItemLootZone>();
+    {
+        plat::DeviceScope scope(net.device(0));
+        auto item = [](const char* id) {
+            return std::const_pointer_cast<Item>(itemsDatabase::getItemById(id));
+        };
+        pool->commonItems = {item("knife")};
+        pool->uncommonItems = {item("bat")};
+        pool->rareItems = {};
+    }
+    struct Case {
+        int common, uncommon, rare;
+        std::vector<std::string> dropped;
+        bool failed;
+    };
+    // Two from the common list first, then the uncommon one; an empty list that should give
+    // something ends that zombie's drops.
+    const Case cases[] = {{2, 1, 0, {"knife", "knife", "bat"}, false},
+                          {1, 0, 2, {"knife"}, true},
+                          {0, 0, 0, {}, false}};
+    int place = 0;
+    for (const Case& c : cases) {
+        // The zone has two places; a dead zombie's place is free again.
+        ZombieController* z = spawnZombie(place % 2, {float(place) * 6.0f - 6.0f, 0, 0});
+        ASSERT_NE(z, nullptr);
+        auto* drops = z->getComponent<DropOnDeath>();
+        ASSERT_NE(drops, nullptr);
+        drops->dropPool = pool;
+        drops->commonItems = c.common;
+        drops->uncommonItems = c.uncommon;
+        drops->rareItems = c.rare;
+        glm::vec3 at = z->transform().position();
+        glm::vec3 forward = z->transform().forward();
+        int before = zombie_test::holdingOn(net.device(0))->spawnedCount;
+        net.device(0).log().clearRecent();
+        hitFrom(1, z, 200, false);
+        hitFrom(1, z, 200, false);
+        net.steps(4);
+        for (size_t i = 0; i < 2; ++i) {
+            ItemSpawnZone* holding = zombie_test::holdingOn(net.device(i));
+            ASSERT_EQ(holding->spawnedCount, before + int(c.dropped.size())) << place << " " << i;
+            for (size_t k = 0; k < c.dropped.size(); ++k) {
+                plat::GameObject* o = holding->allItems[size_t(before) + k].get();
+                ASSERT_NE(o, nullptr);
+                EXPECT_EQ(o->getComponent<itemScript>()->id, c.dropped[k]) << place;
+                // Two ahead and two up, then up to 1.5 along forward and right.
+                glm::vec3 d = o->transform().position() - (at + forward * 2.0f);
+                EXPECT_NEAR(d.y, 2.0f, 1e-3f);
+                EXPECT_LE(std::fabs(d.x), 1.5f * 1.5f);
+                EXPECT_LE(std::fabs(d.z), 1.5f * 1.5f);
+            }
+        }
+        EXPECT_EQ(net.device(0).log().contains("couldn't drop item"), c.failed) << place;
+        ++place;
+    }
+    EXPECT_EQ(deaths, 3);
 }
 
 TEST_F(ZombieNetTest, ALateJoinerSeesLiveZombiesWithTheirHealthAndAttireAndNoneOfTheDead) {

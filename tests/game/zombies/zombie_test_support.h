@@ -2,7 +2,8 @@
 // A small map for the zombie tests ("ZombieYard"): a flat 120 m floor on the ground layer
 // with its navigation mesh, the HUD, the player registry, one spawn marker, the zones
 // manager and the zones a test asks for (scene views with fixed ids, so every device has
-// them), plus the authored zombie templates and player body of the project's assets.
+// them), the catalogue and a holding zone for the dead zombies' loot, plus the authored
+// zombie templates and player body of the project's assets.
 
 #include <string>
 #include <vector>
@@ -13,6 +14,9 @@
 #include "game/common/PlayerInstancesManager.h"
 #include "game/common/SpawnPoints.h"
 #include "game/hosting/OfflineMode.h"
+#include "game/items/ItemSpawnZone.h"
+#include "game/items/ItemZonesManager.h"
+#include "game/items/itemsDatabase.h"
 #include "game/player/PlayerController.h"
 #include "game/registry.h"
 #include "game/zombies/ZombieController.h"
@@ -72,6 +76,21 @@ inline void buildMap(plat::Engine& e, const std::vector<ZoneSpec>& zones) {
             std::dynamic_pointer_cast<ZombieZone>(assets.find("ZombieZones", zones[i].kind));
     }
     e.createObject("ZombieZones")->addComponent<ZombieZonesManager>();
+    // Where dead zombies' loot goes.
+    e.createObject("Items")->addComponent<itemsDatabase>();
+    plat::GameObject* loot = e.createObject("LootZones");
+    loot->addComponent<ItemZonesManager>();
+    plat::GameObject* holding = e.createObject("Holding", loot);
+    holding->addComponent<plat::net::NetworkView>(plat::net::ViewId(600));
+    auto* zone = holding->addComponent<ItemSpawnZone>();
+    zone->maxItems = 32;
+    zone->holdingZone = true;
+}
+
+inline ItemSpawnZone* holdingOn(plat::Device& device) {
+    plat::DeviceScope scope(device);
+    ItemZonesManager* zones = ItemZonesManager::instance.get().get();
+    return zones ? zones->holdingZone.get() : nullptr;
 }
 
 // Gives a device the game's types, the project's assets and the map with these zones.
