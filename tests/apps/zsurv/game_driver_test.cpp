@@ -303,6 +303,8 @@ TEST(MenuDriver, TheMenuDemoPasses) {
     plat::useAuthoredData(fx.device(), buildGameRegistry(), plat::defaultAssetsRoot());
     ASSERT_TRUE(fx.engine().loadScene("MainMenu"));
     zsurv::GameDriver driver{fx.device(), 1.0f / 60.0f};
+    std::vector<std::string> reports;
+    driver.report = [&](const std::string& l) { reports.push_back(l); };
     std::ifstream in(plat::defaultAssetsRoot() / "scripts" / "menu.txt");
     std::stringstream text;
     text << in.rdbuf();
@@ -314,6 +316,15 @@ TEST(MenuDriver, TheMenuDemoPasses) {
     EXPECT_EQ(fx.device().subsystem<plat::net::Client>().room()->name, "Camp");
     EXPECT_TRUE(std::filesystem::exists(fx.dataDir().path() / "savegame" / "Forest.save"));
     EXPECT_TRUE(std::filesystem::exists(fx.dataDir().path() / "savegame" / "Outpost.save"));
+    // The single-player visit's items: a backpack worn, a stick crafted, the beans held.
+    EXPECT_NE(std::find_if(reports.begin(), reports.end(),
+                           [](const std::string& l) {
+                               return l.find(
+                                          "Player: inventory 10/16: Canned Beans x2, Wood x6, "
+                                          "Knife, Stick; worn Backpack; hotbar Canned Beans, "
+                                          "-, -, -, -; held Canned Beans") != std::string::npos;
+                           }),
+              reports.end());
     EXPECT_EQ(fx.device().log().total(plat::LogKind::Exception), 0u);
     EXPECT_EQ(fx.device().log().total(plat::LogKind::Error), 0u);
 }
