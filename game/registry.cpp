@@ -60,6 +60,7 @@
 #include "game/ui/EnableListener.h"
 #include "game/ui/InventoryMenusUI.h"
 #include "game/ui/LinkOpenScript.h"
+#include "game/ui/SensitivityHandler.h"
 #include "game/ui/SettingsManager.h"
 #include "game/ui/buttonSoundPlayer.h"
 #include "game/ui/connectOnEnable.h"
@@ -138,6 +139,7 @@ void registerGameTypes(plat::Registry& registry) {
     PLAT_REGISTER(registry, MenuAdsManager);
     PLAT_REGISTER(registry, BlackBackgroundScript);
     PLAT_REGISTER(registry, SettingsManager);
+    PLAT_REGISTER(registry, SensitivityHandler);
     PLAT_REGISTER(registry, LogoHandler);
     PLAT_REGISTER(registry, versionFetcher);
     PLAT_REGISTER(registry, AchievementsManager);

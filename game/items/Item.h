@@ -75,6 +75,8 @@ class GunItem : public WeaponItem {
     int shellsCount = 1;
     bool isSniper = false;
     std::string scopeImage;  // sprite name
+    // Fires through the holder's guns component.
+    void use(ItemsManager* user) const override;
 };
 
 class MeleeItem : public WeaponItem {

@@ -27,6 +27,10 @@ void registerItemTypes(plat::Registry& registry) {
     PLAT_REGISTER(registry, ItemInfoArea);
     PLAT_REGISTER(registry, InventoryManager);
     PLAT_REGISTER(registry, ItemsManager);
+    PLAT_REGISTER(registry, GunsManager);
+    PLAT_REGISTER(registry, AimPoint);
+    PLAT_REGISTER(registry, Recoil);
+    PLAT_REGISTER(registry, MobileControlsUIHandler);
     PLAT_REGISTER(registry, itemScript);
     PLAT_REGISTER(registry, ItemLootZone);
     PLAT_REGISTER(registry, ItemSpawnZone);

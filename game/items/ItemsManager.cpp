@@ -9,6 +9,7 @@
 #include "game/hosting/ServerManager.h"
 #include "game/items/ClothingManager.h"
 #include "game/items/DestructibleProp.h"
+#include "game/items/GunsManager.h"
 #include "game/items/InventoryManager.h"
 #include "game/items/ItemZonesManager.h"
 #include "game/items/SurfacesManager.h"
@@ -93,7 +94,7 @@ void ItemsManager::awake() {
     if (PlayerController* player = ownerPlayer.get()) cameraTransform = player->fpsCamera;
     playerCanvas = engine().findObjectOfType<PlayerCanvas>();
     clothingComp = getComponent<ClothingManager>();
-    // The body's guns component is taken here once guns are in the game.
+    gunsManager = getComponent<GunsManager>();
 }
 
 void ItemsManager::start() {
@@ -115,8 +116,10 @@ void ItemsManager::start() {
     if (PlayerController* player = ownerPlayer.get()) {
         player->OnDeath.subscribe(this, &ItemsManager::HandleDeath);
     }
-    // The guns component's equip and put-away handlers join onEquip and onDequip here once
-    // guns are in the game.
+    if (GunsManager* guns = gunsManager.get()) {
+        onEquip.subscribe(guns, &GunsManager::onItemEquip);
+        onDequip.subscribe(guns, &GunsManager::OnItemDequip);
+    }
     if (ClothingManager* clothing = clothingComp.get()) {
         OnWear.subscribe(clothing,
                          [clothing](ItemInstancePtr item) { clothing->AddClothing(item); });
@@ -305,8 +308,10 @@ void ItemsManager::itemEquipRequest(const std::string& id) {
     if (AnimationManager* anim = animator.get())
         anim->setControllerOverride(definition->animations);
     showItemModel(*definition);
-    // A gun goes to the guns component here, so this copy can replay its shots, once guns are
-    // in the game.
+    // The guns component remembers a gun, so this copy can replay its shots.
+    if (auto gun = std::dynamic_pointer_cast<const GunItem>(definition)) {
+        if (GunsManager* guns = gunsManager.get()) guns->SetCurrentGunItem(gun);
+    }
 }
 
 void ItemsManager::showItemModel(const Item& definition) {
@@ -337,7 +342,7 @@ void ItemsManager::clearItemParent() {
 
 void ItemsManager::stopHeldRoutines() {
     stopAllRoutines();
-    // The guns component's routines (a reload) are stopped here too once guns are in the game.
+    if (GunsManager* guns = gunsManager.get()) guns->stopAllRoutines();
 }
 
 void ItemsManager::SetSwimming(bool swimming) {

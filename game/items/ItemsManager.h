@@ -36,6 +36,7 @@
 class AnimationManager;
 class ClothingManager;
 class FirstPersonController;
+class GunsManager;
 class PlayerCanvas;
 class PlayerController;
 class itemScript;
@@ -54,6 +55,7 @@ class ItemsManager : public plat::Component {
     plat::Ref<plat::GameObject> cameraTransform;  // the owner's first-person camera
     plat::Ref<PlayerCanvas> playerCanvas;
     plat::Ref<ClothingManager> clothingComp;
+    plat::Ref<GunsManager> gunsManager;
 
     // Authored.
     plat::Ref<FirstPersonController> fpsController;  // searched among the children when unset

@@ -8,8 +8,8 @@
 #include "game/player/EffectManager.h"
 #include "game/player/MobileInput.h"
 #include "game/player/PlayerController.h"
-#include "game/ui/GameSettings.h"
 #include "game/ui/PlayerCanvas.h"
+#include "game/ui/SensitivityHandler.h"
 #include "game/world/EnvironmentManager.h"
 #include "game/world/GameplaySoundsManager.h"
 #include "platform/core/log.h"
@@ -30,10 +30,9 @@ std::optional<float> mapSeaLevel() {
     return std::nullopt;
 }
 
-// The look sensitivity in force: the settings store's value, until the aiming-aware
-// sensitivity holder is in the game.
+// The look sensitivity in force, lowered while a gun is aimed.
 float lookSensitivity() {
-    return GameSettings::sensitivity;
+    return SensitivityHandler::sensitivity;
 }
 
 glm::quat pitchRotation(float degrees) {

@@ -15,6 +15,7 @@
 #include "game/player/MobileInput.h"
 #include "game/player/SpeedMultipliers.h"
 #include "game/ui/GameSettings.h"
+#include "game/ui/SensitivityHandler.h"
 #include "platform/core/engine.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"

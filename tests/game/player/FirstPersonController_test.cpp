@@ -544,7 +544,7 @@ TEST_F(FpcWater, AFallRecordedBeforeTheWaterIsAppliedAfterLeavingIt) {
 
 struct FpcLook : MovementScene {
     void SetUp() override {
-        GameSettings::sensitivity = 3.0f;
+        SensitivityHandler::sensitivity = 3.0f;
         floorAt(0.0f);
         spawn({0, 0, 0});
         settle();
@@ -678,7 +678,7 @@ Recorded runScript(plat::Device& device) {
     auto* fpc = movement->addComponent<FirstPersonController>();
     fpc->GroundLayers.bits = 1u << kGroundLayer;
     fpc->oceanHeight = -1000.0f;
-    GameSettings::sensitivity = 2.0f;
+    SensitivityHandler::sensitivity = 2.0f;
     Recorded r;
     for (int frame = 0; frame < 240; ++frame) {
         MobileInput::moveAxis = frame < 200 ? glm::normalize(glm::vec2(0.3f, 1.0f)) : glm::vec2(0);
