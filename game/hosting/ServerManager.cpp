@@ -143,11 +143,9 @@ void ServerManager::onDisconnected(plat::net::DisconnectCause) {
     loadMenu();
 }
 
-// A disconnect in the room raises both the left-room and the disconnect callback: the menu
-// loads once.
+// A disconnect in the room raises both the left-room and the disconnect callback, in one
+// delivery: the engine keeps one pending load for the frame's end, so the menu loads once.
 void ServerManager::loadMenu() {
-    if (menuLoading_) return;
-    menuLoading_ = true;
     engine().loadScene(kMenuScene);
 }
 

@@ -69,5 +69,4 @@ class ServerManager : public plat::Component {
     void onDisconnected(plat::net::DisconnectCause cause);
 
     bool leaving_ = false;
-    bool menuLoading_ = false;
 };
