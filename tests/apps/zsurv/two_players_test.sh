@@ -2,7 +2,7 @@
 # Two players on one server as separate processes, as the README's commands play it: the relay
 # on a free port (it ends when its last room empties), then the host, then the joiner a second
 # later, each with a data folder of its own. Both game processes must exit 0, and afterwards
-# the host's world file must hold both players' profiles.
+# the host's world file must hold both players' profiles as each saved them.
 #   two_players_test.sh ZSURV ZSURV_RELAY ZSURV_SAVE ASSETS_DIR
 set -uo pipefail
 
@@ -65,7 +65,16 @@ kill -0 "$relay_pid" 2>/dev/null && fail "the relay still runs after the last ro
 world="$work/host/savegame/Outpost.save"
 [ -f "$world" ] || fail "the host has no world file $world"
 dump=$("$save" dump "$world") || fail "the host's world file does not read"
-for name in HostPlayer JoinPlayer; do
-  grep -q "\"playerId\": \"$name\"" <<<"$dump" || fail "the world file has no profile of $name"
+# The lines of one player's profile in the dump, up to the next profile.
+profile_of() {
+  awk -v id="\"playerId\": \"$1\"" 'index($0, id) { on = 1; next } /"playerId"/ { on = 0 } on' \
+    <<<"$dump"
+}
+# Each saved what its script gave it: the host three pieces of wood, the joiner two bandages.
+for pair in HostPlayer:wood JoinPlayer:bandage; do
+  name=${pair%%:*} item=${pair#*:}
+  profile=$(profile_of "$name")
+  [ -n "$profile" ] || fail "the world file has no profile of $name"
+  grep -q "\"$item\"" <<<"$profile" || fail "$name's profile holds no $item"
 done
 echo "two players met; the host's world holds both profiles"
