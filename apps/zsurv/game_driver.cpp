@@ -1,9 +1,11 @@
 #include "apps/zsurv/game_driver.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "game/common/SpawnPoints.h"
+#include "game/items/IDamageable.h"
 #include "game/items/InventoryManager.h"
 #include "game/items/itemsDatabase.h"
 #include "platform/ads/ads.h"
@@ -265,6 +267,10 @@ void GameDriver::checkWatches() {
         }
         if (now.perspective != was.perspective && now.perspective)
             say(who + ": " + *now.perspective + " person");
+        if (now.animation != was.animation && now.animation) say(who + ": plays " + *now.animation);
+        if (now.broken != was.broken && now.broken && *now.broken) say(who + ": broken");
+        if (now.ragdolls != was.ragdolls && now.ragdolls)
+            say(who + ": " + std::to_string(*now.ragdolls) + " ragdoll(s) falling");
         if (!now.hud && gameTime_ - w.printedTime >= 1.0 - 1e-6 &&
             glm::distance(now.position, w.printedAt) >= 0.5f) {
             char at[96];
@@ -314,6 +320,16 @@ std::string GameDriver::inventory(const std::string& path) {
     ValueRead line = inventoryOf(*object);
     if (!line.error.empty()) return line.error;
     say(path + ": " + line.value.text);
+    return {};
+}
+
+std::string GameDriver::hit(const std::string& path, int amount) {
+    plat::DeviceScope scope(device_);
+    plat::GameObject* object = device_.engine().find(path);
+    if (!object) return "no active object at " + path;
+    auto* target = object->getComponent<IDamageable>();
+    if (!target) return path + " takes no damage";
+    target->takeDamage(static_cast<uint8_t>(std::clamp(amount, 0, 255)), false);
     return {};
 }
 

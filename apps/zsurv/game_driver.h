@@ -45,6 +45,7 @@ class GameDriver : public ScriptDriver {
     std::string load(const std::string& scene) override;
     std::string give(const std::string& path, const std::string& itemId, int count) override;
     std::string inventory(const std::string& path) override;
+    std::string hit(const std::string& path, int amount) override;
     void setFocus(bool focused) override;
     std::optional<std::string> textOf(const std::string& path) override;
     bool logContains(const std::string& text) override;

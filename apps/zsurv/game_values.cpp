@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "game/items/ClothingManager.h"
+#include "game/items/DestructibleProp.h"
+#include "game/items/DummyScript.h"
 #include "game/items/HotbarManager.h"
 #include "game/items/InventoryManager.h"
 #include "game/items/ItemsManager.h"
@@ -14,6 +16,9 @@
 #include "game/player/PoseManager.h"
 #include "game/ui/PlayerCanvas.h"
 #include "game/ui/PlayerNotifications.h"
+#include "game/world/ParticleManager.h"
+#include "game/zombies/ZombieRagdoll.h"
+#include "platform/media/animator.h"
 
 namespace zsurv {
 
@@ -21,7 +26,7 @@ namespace {
 
 const char* const kNames =
     "x, y, z, speed, health, hunger, thirst, infection, armor, alive, walking, swimming, "
-    "grounded, pose, oxygen, perspective, held, items, space";
+    "grounded, pose, oxygen, perspective, held, items, space, animation, broken, ragdolls";
 
 const char* walkingName(WalkingState s) {
     switch (s) {
@@ -112,6 +117,24 @@ std::string writePitch(plat::GameObject& o, float degrees) {
     return {};
 }
 
+bool broken(const DestructibleProp& prop) {
+    return prop.timer > 0.0f || (prop.gfx && !prop.gfx->activeSelf());
+}
+
+// Ragdolls of every kind still simulating.
+int fallingRagdolls(ParticleManager& particles) {
+    int n = 0;
+    for (ParticleManager::pool* p : {&particles.zombieRagdollPool, &particles.humanRagdollPool,
+                                     &particles.tallZombieRagdollPool}) {
+        if (!p->particlePool) continue;
+        for (const auto& o : *p->particlePool) {
+            auto* ragdoll = o ? o->getComponent<ZombieRagdoll>() : nullptr;
+            if (ragdoll && o->activeInHierarchy() && ragdoll->active) ++n;
+        }
+    }
+    return n;
+}
+
 }  // namespace
 
 ValueRead readGameValue(plat::GameObject& o, const std::string& name) {
@@ -169,6 +192,21 @@ ValueRead readGameValue(plat::GameObject& o, const std::string& name) {
         return number(name == "items" ? inventory->inventoryItems.size()
                                       : inventory->inventorySpace);
     }
+    if (name == "animation") {
+        auto* animator = o.getComponent<plat::media::Animator>();
+        if (!animator) return missing(o, "animator");
+        return word(animator->currentState());
+    }
+    if (name == "broken") {
+        auto* prop = o.getComponent<DestructibleProp>();
+        if (!prop) return missing(o, "breakable prop");
+        return flag(broken(*prop));
+    }
+    if (name == "ragdolls") {
+        auto* particles = o.getComponent<ParticleManager>();
+        if (!particles) return missing(o, "particle manager");
+        return number(fallingRagdolls(*particles));
+    }
     return {"unknown value '" + name + "' (known: " + kNames + ")", {}};
 }
 
@@ -222,6 +260,11 @@ std::string writeGameValue(plat::GameObject& o, const std::string& name, const S
     }
     auto v = static_cast<float>(value.number);
     if (name == "pitch") return writePitch(o, v);
+    if (name == "yaw") {
+        glm::vec3 e = o.transform().localEulerAngles();
+        o.transform().setLocalEulerAngles(glm::vec3(e.x, v, e.z));
+        return {};
+    }
     if (name == "health") {
         body->setHealth(static_cast<int>(v));
     } else if (name == "hunger") {
@@ -234,7 +277,7 @@ std::string writeGameValue(plat::GameObject& o, const std::string& name, const S
         body->SetArmor(static_cast<int>(v));
     } else {
         return "cannot set '" + name +
-               "' (settable: health, hunger, thirst, infection, armor, pitch)";
+               "' (settable: health, hunger, thirst, infection, armor, pitch, yaw)";
     }
     return {};
 }
@@ -263,6 +306,13 @@ WatchedState watchState(plat::GameObject& o) {
         s.oxygen = static_cast<int>(std::floor(oxygen->oxygen));
     ValueRead perspective = readGameValue(o, "perspective");
     if (perspective.error.empty()) s.perspective = perspective.value.text;
+    if (o.getComponent<DummyScript>()) {
+        if (auto* animator = o.getComponent<plat::media::Animator>())
+            s.animation = animator->currentState();
+    }
+    if (auto* prop = o.getComponent<DestructibleProp>()) s.broken = broken(*prop);
+    if (auto* particles = o.getComponent<ParticleManager>())
+        s.ragdolls = fallingRagdolls(*particles);
     return s;
 }
 

@@ -42,6 +42,9 @@ struct WatchedState {
     bool body = false;                          // the object is a player body
     std::optional<int> oxygen;                  // whole points
     std::optional<std::string> perspective;     // "first" or "third"
+    std::optional<std::string> animation;       // a training dummy's animator state
+    std::optional<bool> broken;                 // a breakable prop
+    std::optional<int> ragdolls;                // the particle manager: ragdolls falling
 };
 WatchedState watchState(plat::GameObject& object);
 

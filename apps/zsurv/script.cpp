@@ -219,6 +219,16 @@ std::string parseLine(const std::vector<Token>& t, ScriptStep& s) {
         s.count = static_cast<int>(count);
         return {};
     }
+    if (cmd == "hit") {
+        float amount = 0.0f;
+        if (t.size() != 3 || t[1].quoted || !number(t[2], amount) || amount < 0.0f ||
+            amount > 255.0f || amount != static_cast<float>(static_cast<int>(amount)))
+            return "hit takes PATH and an AMOUNT from 0 to 255";
+        s.kind = K::Hit;
+        s.path = t[1].value;
+        s.count = static_cast<int>(amount);
+        return {};
+    }
     if (cmd == "ad") {
         if (t.size() != 2 || t[1].quoted || (t[1].value != "grant" && t[1].value != "fail"))
             return "ad takes grant or fail";
@@ -407,6 +417,9 @@ std::string runStep(const ScriptStep& s, ScriptDriver& d, bool& fingerDown) {
             break;
         case K::Give:
             why = d.give(s.path, s.name, s.count);
+            break;
+        case K::Hit:
+            why = d.hit(s.path, s.count);
             break;
         case K::Call:
             why = d.call(s.path, s.name, s.operation, s.value);

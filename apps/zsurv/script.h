@@ -25,7 +25,11 @@
 //                                  what of it changes
 //   set PATH NAME VALUE            writes a value of the object (health, hunger, thirst,
 //                                  infection, armor) through the game's own setter, or its
-//                                  look pitch in degrees (pitch, positive down) as the look does
+//                                  look pitch in degrees (pitch, positive down) as the look does,
+//                                  or the body's heading in degrees (yaw, 90 faces +x)
+//   hit PATH AMOUNT                deals AMOUNT (0 to 255) damage to the damageable object at
+//                                  PATH (a zombie, the training dummy), as a blow that does not
+//                                  stun
 //   call PATH COMPONENT OPERATION [ARG]
 //                                  runs a component's widget-callable operation; ARG is true,
 //                                  false, a number or a quoted text
@@ -43,8 +47,10 @@
 //                                  hunger, thirst, infection, armor (numbers), alive, swimming,
 //                                  grounded (true/false), walking (standing, walking, running),
 //                                  pose (stand, crouch), oxygen (a number), perspective
-//                                  (first, third); OP is == != < <= > >= (the last four
-//                                  for numbers)
+//                                  (first, third), animation (the state its animator
+//                                  plays), broken (a breakable prop), ragdolls (on the
+//                                  particle manager: how many are falling); OP is
+//                                  == != < <= > >= (the last four for numbers)
 //
 // Paths name objects from a scene root, "/"-separated. Texts are double-quoted with \" and \\.
 
@@ -100,7 +106,8 @@ struct ScriptStep {
         Give,
         Load,
         Move,
-        Inventory
+        Inventory,
+        Hit
     };
     Kind kind;
     int line = 0;
@@ -112,7 +119,7 @@ struct ScriptStep {
     bool placed = false;                 // spawn: `at` given; drag: SECONDS given
     float seconds = 0.0f;  // wait, touch hold, drag hold, frame time or expectation timeout
     int frames = 0;
-    int count = 1;          // give: how many
+    int count = 1;          // give: how many; hit: the damage
     std::string name;       // a value's name, or call: the component type
     std::string operation;  // call: the operation; expect: the comparison
     ScriptValue value;      // set, call and expect; ad: true to grant
@@ -156,6 +163,8 @@ class ScriptDriver {
     virtual std::string give(const std::string& path, const std::string& itemId, int count) = 0;
     // Prints the local inventory as the player at PATH holds it.
     virtual std::string inventory(const std::string& path) = 0;
+    // Deals damage to the damageable object at PATH.
+    virtual std::string hit(const std::string& path, int amount) = 0;
     virtual void setFocus(bool focused) = 0;
     // The widget's shown text, or nullopt when there is no such text widget.
     virtual std::optional<std::string> textOf(const std::string& path) = 0;

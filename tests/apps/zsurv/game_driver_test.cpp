@@ -10,6 +10,7 @@
 #include "apps/zsurv/single_player.h"
 #include "game/common/LayerMasks.h"
 #include "game/common/SpawnPoints.h"
+#include "game/items/DestructibleProp.h"
 #include "game/player/FirstPersonController.h"
 #include "game/registry.h"
 #include "game/save/PlayerProfile.h"
@@ -233,6 +234,38 @@ TEST_F(MapDriver, RefusalsSayWhy) {
     EXPECT_EQ(driver.inventory("Terrain"), "Terrain has no player body");
     EXPECT_EQ(driver.inventory("Nobody"), "no active object at Nobody");
     EXPECT_EQ(driver.give("Player", "ghost", 1), "no item \"ghost\" in the catalogue");
+    EXPECT_EQ(driver.hit("Terrain", 10), "Terrain takes no damage");
+    EXPECT_EQ(driver.hit("Nobody", 10), "no active object at Nobody");
+    EXPECT_EQ(driver.valueOf("Terrain", "animation").error, "Terrain has no animator");
+    EXPECT_EQ(driver.valueOf("Terrain", "broken").error, "Terrain has no breakable prop");
+    EXPECT_EQ(driver.valueOf("Terrain", "ragdolls").error, "Terrain has no particle manager");
+}
+
+// The range's pieces as a script sees them: the body turned by its yaw, the dummy's reaction
+// to a hit, a prop breaking, and a zombie's ragdoll counted while it falls.
+TEST_F(MapDriver, TheRangeAndTheRagdollsAsAScriptSeesThem) {
+    const float at[] = {0.0f, 28.8f, 372.0f};
+    ASSERT_EQ(driver.spawn("Player", at), "");
+    EXPECT_EQ(driver.set("Player", "yaw", zsurv::ScriptValue::of(90.0)), "");
+    EXPECT_NEAR(fx.engine().find("Player")->transform().forward().x, 1.0f, 1e-4f);
+    ASSERT_EQ(driver.watch("TrainingDummy"), "");
+    ASSERT_EQ(driver.watch("BreakableCrate1"), "");
+    ASSERT_EQ(driver.watch("ParticleManager"), "");
+    EXPECT_EQ(driver.valueOf("TrainingDummy", "animation").value.text, "Idle");
+    EXPECT_EQ(driver.hit("TrainingDummy", 15), "");
+    driver.stepFrame();
+    EXPECT_EQ(driver.valueOf("TrainingDummy", "animation").value.text, "GetHit");
+    EXPECT_TRUE(reported("] TrainingDummy: plays GetHit"));
+    EXPECT_FALSE(driver.valueOf("BreakableCrate1", "broken").value.flag);
+    fx.engine().find("BreakableCrate1")->getComponent<DestructibleProp>()->Destroy();
+    driver.stepFrame();
+    EXPECT_TRUE(driver.valueOf("BreakableCrate1", "broken").value.flag);
+    EXPECT_TRUE(reported("] BreakableCrate1: broken"));
+    EXPECT_EQ(driver.valueOf("ParticleManager", "ragdolls").value.number, 0.0);
+    EXPECT_EQ(driver.hit("Zombie", 255), "");
+    driver.stepFrame();
+    EXPECT_EQ(driver.valueOf("ParticleManager", "ragdolls").value.number, 1.0);
+    EXPECT_TRUE(reported("] ParticleManager: 1 ragdoll(s) falling"));
 }
 
 // A HUD watch names what the HUD shows once, then each change in one line per frame; a

@@ -135,6 +135,10 @@ TEST(ScriptParse, MalformedLinesNameTheLine) {
         {"give Player", "line 1: give takes PATH ITEM_ID and an optional COUNT"},
         {"give Player wood 0", "line 1: give takes a COUNT from 1 to 1000"},
         {"give Player wood 2.5", "line 1: give takes a COUNT from 1 to 1000"},
+        {"hit Zombie", "line 1: hit takes PATH and an AMOUNT from 0 to 255"},
+        {"hit Zombie 256", "line 1: hit takes PATH and an AMOUNT from 0 to 255"},
+        {"hit Zombie -1", "line 1: hit takes PATH and an AMOUNT from 0 to 255"},
+        {"hit Zombie 2.5", "line 1: hit takes PATH and an AMOUNT from 0 to 255"},
         {"ad skip", "line 1: ad takes grant or fail"},
         {"load", "line 1: load takes a scene name"},
         {"load A B", "line 1: load takes a scene name"},
@@ -194,6 +198,9 @@ struct FakeDriver : zsurv::ScriptDriver {
     }
     std::string nextRewardedAd(bool grant) override {
         return calls.push_back(grant ? "ad grant" : "ad fail"), "";
+    }
+    std::string hit(const std::string& path, int amount) override {
+        return calls.push_back("hit " + path + " " + std::to_string(amount)), "";
     }
     std::string give(const std::string& path, const std::string& itemId, int count) override {
         calls.push_back("give " + path + " " + itemId + " " + std::to_string(count));
@@ -264,16 +271,17 @@ TEST(ScriptRun, GameCommandsReachTheDriver) {
             "call HUD PlayerCanvas hideStartScreen\ncall C M JumpInput true\nload MainMenu\n"
             "frametime 0.5\n"
             "ad fail\nad grant\ngive Player wood\ngive Player rifle_mag 3\ninventory Player\n"
-            "wait 1\n",
+            "hit Zombie 255\nwait 1\n",
             d);
     EXPECT_TRUE(r.ok) << r.reason;
-    EXPECT_EQ(d.calls, (std::vector<std::string>{
-                           "spawn Player", "spawn Player at 3", "watch Player",
-                           "set Player health 50", "call HUD PlayerCanvas hideStartScreen nothing",
-                           "call C M JumpInput true", "load MainMenu", "ad fail", "ad grant",
-                           "give Player wood 1", "give Player rifle_mag 3", "inventory Player"}));
+    EXPECT_EQ(d.calls,
+              (std::vector<std::string>{
+                  "spawn Player", "spawn Player at 3", "watch Player", "set Player health 50",
+                  "call HUD PlayerCanvas hideStartScreen nothing", "call C M JumpInput true",
+                  "load MainMenu", "ad fail", "ad grant", "give Player wood 1",
+                  "give Player rifle_mag 3", "inventory Player", "hit Zombie 255"}));
     EXPECT_FLOAT_EQ(d.frameTime(), 0.5f);
-    EXPECT_EQ(d.frame, 10 + 2);  // a frame after each of ten commands, then 1 s of 0.5 s frames
+    EXPECT_EQ(d.frame, 11 + 2);  // a frame after each of eleven commands, then 1 s of 0.5 s frames
 }
 
 TEST(ScriptRun, ValueExpectationsWaitCompareAndSayWhatTheyFound) {
