@@ -51,8 +51,10 @@
 #include "game/player/PoseManager.h"
 #include "game/player/SpeedMultipliers.h"
 #include "game/player/TPSCameraScript.h"
+#include "game/save/Autosaver.h"
 #include "game/save/CurrencyManager.h"
 #include "game/save/SaveLoadManager.h"
+#include "game/save/SaveUI.h"
 #include "game/ui/BlackBackgroundScript.h"
 #include "game/ui/ChildrenSpacing.h"
 #include "game/ui/DisplayTag.h"
@@ -97,6 +99,8 @@ void registerGameTypes(plat::Registry& registry) {
     PLAT_REGISTER(registry, InstanceIdsManager);
     PLAT_REGISTER(registry, PlayerInstancesManager);
     PLAT_REGISTER(registry, SaveLoadManager);
+    PLAT_REGISTER(registry, SaveUI);
+    PLAT_REGISTER(registry, Autosaver);
     PLAT_REGISTER(registry, ServerManager);
     PLAT_REGISTER(registry, AnimationManager);
     PLAT_REGISTER(registry, PlayerManager);

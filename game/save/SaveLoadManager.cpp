@@ -18,6 +18,7 @@
 #include "game/player/PlayerManager.h"
 #include "game/player/PoseManager.h"
 #include "game/save/SaveData.h"
+#include "game/save/SaveUI.h"
 #include "game/save/SerializationManager.h"
 #include "game/ui/MinimapScript.h"
 #include "game/ui/PlayerCanvas.h"
@@ -97,6 +98,7 @@ void SaveLoadManager::awake() {
     if (client.inRoom() && !client.isMasterClient() && !client.offlineMode()) {
         SaveData::current = std::make_shared<SaveData>();
     }
+    saveUI = plat::Ref<SaveUI>(getComponent<SaveUI>());
     instance = plat::Ref<SaveLoadManager>(this);
     setReceivingState(false);
 }
@@ -254,7 +256,7 @@ void SaveLoadManager::saveDataForPlayer(std::shared_ptr<plat::ValueArray> data) 
 
 void SaveLoadManager::receiveSaveConfirmation(std::optional<std::string> id) {
     if (!id || *id != _playerId) return;
-    // The save indicator leaves its saving state here once it is in the game.
+    if (SaveUI* indicator = saveUI.get()) indicator->setSavingState(false);
     onSaveConfirm();
 }
 
@@ -290,7 +292,7 @@ void SaveLoadManager::savePlayerData() {
         return;
     }
     sendCurrentProfile("saveDataForPlayer");
-    // The save indicator shows its saving state here once it is in the game.
+    if (SaveUI* indicator = saveUI.get()) indicator->setSavingState(true);
 }
 
 bool SaveLoadManager::_updatePlayerData(const std::shared_ptr<PlayerProfile>& profile) {

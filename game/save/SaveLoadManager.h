@@ -33,6 +33,7 @@
 #include "platform/ui/text.h"
 
 class PlayerController;
+class SaveUI;
 
 using DataSaveHandler = plat::Event<>;
 using SaveConfirmHandler = plat::Event<>;
@@ -45,6 +46,7 @@ class SaveLoadManager : public plat::Component {
     plat::Ref<plat::ui::Text> spawnText;      // authored: its label
     plat::PrefabRef pref_playerGO;            // the body, instantiated over the network
     std::string _playerId;                    // the local player's id (the chat's sender name)
+    plat::Ref<SaveUI> saveUI;                 // the save indicator on the same object
 
     DataSaveHandler onDataSave;        // before the local profile is sent or stored
     SaveConfirmHandler onSaveConfirm;  // when a save is confirmed

@@ -25,9 +25,12 @@
 #include "game/player/PlayerManager.h"
 #include "game/player/PoseManager.h"
 #include "game/registry.h"
+#include "game/save/Autosaver.h"
 #include "game/save/SaveData.h"
 #include "game/save/SaveLoadManager.h"
+#include "game/save/SaveUI.h"
 #include "game/save/SerializationManager.h"
+#include "game/ui/PlayerNotifications.h"
 #include "game/world/EnvironmentManager.h"
 #include "platform/core/asset_catalogue.h"
 #include "platform/core/engine.h"
@@ -86,6 +89,15 @@ void buildMap(plat::Engine& e) {
     manager->spawnButton = spawnButton;
     manager->spawnText = spawnText;
     manager->pref_playerGO = plat::PrefabRef("Player");
+    auto* indicator = saves->addComponent<SaveUI>();
+    for (const char* name : {"Save", "Leave"}) {
+        plat::GameObject* o = e.createObject(name + std::string("Button"));
+        auto* button = o->addComponent<plat::ui::Button>();
+        auto* label = o->addComponent<plat::ui::Text>();
+        (name[0] == 'S' ? indicator->saveButton : indicator->leaveButton) = button;
+        (name[0] == 'S' ? indicator->saveButtonText : indicator->leaveButtonText) = label;
+    }
+    saves->addComponent<Autosaver>();
     plat::GameObject* environment = e.createObject("Environment");
     environment->addComponent<plat::net::NetworkView>(kEnvironmentView);
     environment->addComponent<EnvironmentManager>();
@@ -553,6 +565,78 @@ TEST_F(SaveLoadManagerTest, AJoiningClientStartsWithAFreshWorldRecord) {
     auto now = on(1, [] { return SaveData::current.get(); });
     EXPECT_NE(now, selected);
     EXPECT_FALSE(now->serverData->creativeMode);
+}
+
+// ---- the autosave and the save indicator ----
+
+// Eleven minutes in the map: the host asks twice, at five and ten minutes, and every player
+// answers each time; the clients' autosavers are gone and never ask.
+TEST_F(SaveLoadManagerTest, TheHostAutosavesEveryFiveMinutesAndClientsNever) {
+    ASSERT_TRUE(allInRoom());
+    for (size_t i : {1u, 2u}) {
+        EXPECT_EQ(on(i, [] { return SaveLoadManager::instance->get()->getComponent<Autosaver>(); }),
+                  nullptr);
+    }
+    auto stored = confirmations(0);
+    const int perMinute = 60 * 60;
+    net.steps(5 * perMinute - 10);
+    EXPECT_EQ(*stored, 0);
+    net.steps(20);
+    EXPECT_EQ(*stored, 3);  // one answer of each player, each stored and written
+    net.steps(6 * perMinute - 10);
+    EXPECT_EQ(*stored, 6);
+}
+
+// A client's own save shows "Saving..." on both buttons until the host confirms; an autosave
+// answer never does. Without a confirmation the buttons come back after 15 seconds with a
+// notice, and a confirmation that comes later still counts.
+TEST_F(SaveLoadManagerTest, TheSaveIndicatorWaitsForTheConfirmationOrTheTimeOut) {
+    ASSERT_TRUE(allInRoom());
+    auto labels = [&](size_t i) {
+        return on(i, [] {
+            SaveUI& ui = *SaveLoadManager::instance->get()->saveUI;
+            return ui.saveButtonText->text + "|" + ui.leaveButtonText->text + "|" +
+                   std::to_string(ui.saveButton->interactable) +
+                   std::to_string(ui.leaveButton->interactable);
+        });
+    };
+    on(1, [&] {
+        manager(1).savePlayerData();
+        return 0;
+    });
+    EXPECT_EQ(labels(1), "Saving...|Saving...|00");
+    net.steps(4);
+    EXPECT_EQ(labels(1), "Save|Leave server|11");
+    on(0, [&] {
+        manager(0).requestDataFromPlayers();
+        return 0;
+    });
+    for (int i = 0; i < 4; ++i) {
+        net.step();
+        EXPECT_EQ(labels(1), "Save|Leave server|11");
+    }
+
+    // The host's writes fail from now on: no confirmation comes.
+    on(0, [&] {
+        auto folder = net.device(0).data().root() / SerializationManager::kWorldFolder;
+        std::filesystem::remove_all(folder);
+        std::ofstream(folder) << "not a folder";
+        return 0;
+    });
+    auto confirmed = confirmations(1);
+    on(1, [&] {
+        manager(1).savePlayerData();
+        return 0;
+    });
+    net.steps(60 * 14);
+    EXPECT_EQ(labels(1), "Saving...|Saving...|00");
+    net.steps(60 * 1 + 5);
+    EXPECT_EQ(labels(1), "Save|Leave server|11");
+    EXPECT_EQ(on(1, [] { return PlayerNotifications::instance->get()->notificationText->text; }),
+              "Saving failed!");
+    rpc(0, "receiveSaveConfirmation", plat::net::RpcTarget::All, {plat::Value("player1")});
+    net.steps(3);
+    EXPECT_EQ(*confirmed, 1);
 }
 
 }  // namespace
