@@ -313,6 +313,20 @@ std::string GameDriver::give(const std::string& path, const std::string& itemId,
     return {};
 }
 
+std::string GameDriver::equip(const std::string& path, const std::string& itemId) {
+    plat::DeviceScope scope(device_);
+    if (!device_.engine().find(path)) return "no active object at " + path;
+    InventoryManager* inventory = InventoryManager::instance->get();
+    if (!inventory) return "the scene has no inventory";
+    for (const ItemInstancePtr& item : inventory->inventoryItems) {
+        if (item && item->item && item->item->id == itemId) {
+            inventory->equipItem(item);
+            return {};
+        }
+    }
+    return "the inventory holds no \"" + itemId + "\"";
+}
+
 std::string GameDriver::inventory(const std::string& path) {
     plat::DeviceScope scope(device_);
     plat::GameObject* object = device_.engine().find(path);

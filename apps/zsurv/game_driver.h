@@ -46,6 +46,7 @@ class GameDriver : public ScriptDriver {
     std::string give(const std::string& path, const std::string& itemId, int count) override;
     std::string inventory(const std::string& path) override;
     std::string hit(const std::string& path, int amount) override;
+    std::string equip(const std::string& path, const std::string& itemId) override;
     void setFocus(bool focused) override;
     std::optional<std::string> textOf(const std::string& path) override;
     bool logContains(const std::string& text) override;

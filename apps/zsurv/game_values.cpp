@@ -6,6 +6,7 @@
 #include "game/items/ClothingManager.h"
 #include "game/items/DestructibleProp.h"
 #include "game/items/DummyScript.h"
+#include "game/items/GunsManager.h"
 #include "game/items/HotbarManager.h"
 #include "game/items/InventoryManager.h"
 #include "game/items/ItemsManager.h"
@@ -26,7 +27,8 @@ namespace {
 
 const char* const kNames =
     "x, y, z, speed, health, hunger, thirst, infection, armor, alive, walking, swimming, "
-    "grounded, pose, oxygen, perspective, held, items, space, animation, broken, ragdolls";
+    "grounded, pose, oxygen, perspective, held, items, space, animation, broken, ragdolls, "
+    "ammo, aiming, reloading";
 
 const char* walkingName(WalkingState s) {
     switch (s) {
@@ -184,6 +186,14 @@ ValueRead readGameValue(plat::GameObject& o, const std::string& name) {
         if (!hands) return missing(o, "hands");
         const ItemInstancePtr& held = hands->currentItem;
         return word(held && held->item ? held->item->id : "nothing");
+    }
+    if (name == "ammo" || name == "aiming" || name == "reloading") {
+        auto* guns = o.getComponent<GunsManager>();
+        if (!guns) return missing(o, "guns");
+        if (name == "aiming") return flag(guns->isAiming);
+        if (name == "reloading") return flag(guns->isReloading);
+        if (!guns->currentGun) return {o.name() + " holds no gun", {}};
+        return number(guns->currentGun->ammo);
     }
     if (name == "items" || name == "space") {
         if (!body) return missing(o, "player body");

@@ -206,6 +206,13 @@ std::string parseLine(const std::vector<Token>& t, ScriptStep& s) {
         if (t.size() == 5) s.value = literal(t[4]);
         return {};
     }
+    if (cmd == "equip") {
+        if (t.size() != 3 || t[1].quoted || t[2].quoted) return "equip takes PATH ITEM_ID";
+        s.kind = K::Equip;
+        s.path = t[1].value;
+        s.name = t[2].value;
+        return {};
+    }
     if (cmd == "give") {
         if ((t.size() != 3 && t.size() != 4) || t[1].quoted)
             return "give takes PATH ITEM_ID and an optional COUNT";
@@ -399,6 +406,9 @@ std::string runStep(const ScriptStep& s, ScriptDriver& d, bool& fingerDown) {
             break;
         case K::Inventory:
             why = d.inventory(s.path);
+            break;
+        case K::Equip:
+            why = d.equip(s.path, s.name);
             break;
         case K::Spawn:
             why = d.spawn(s.path, s.placed ? &s.x : nullptr);

@@ -42,15 +42,19 @@
 //   inventory PATH                 prints the local inventory of the player at PATH: its
 //                                  slots in order, its space, the worn clothing, the hotbar
 //                                  and the held item
+//   equip PATH ITEM_ID             equips the first carried item of that id, as the
+//                                  inventory's equip option does
 //   expect PATH NAME OP VALUE [within SECONDS]
 //                                  compares a value of the object: x, y, z, speed, health,
 //                                  hunger, thirst, infection, armor (numbers), alive, swimming,
 //                                  grounded (true/false), walking (standing, walking, running),
 //                                  pose (stand, crouch), oxygen (a number), perspective
-//                                  (first, third), animation (the state its animator
-//                                  plays), broken (a breakable prop), ragdolls (on the
-//                                  particle manager: how many are falling); OP is
-//                                  == != < <= > >= (the last four for numbers)
+//                                  (first, third), held (an item id or nothing), items,
+//                                  space, animation (the state its animator plays), broken
+//                                  (a breakable prop), ragdolls (on the particle manager: how
+//                                  many are falling), ammo (the held gun's rounds), aiming,
+//                                  reloading (true/false); OP is == != < <= > >= (the last
+//                                  four for numbers)
 //
 // Paths name objects from a scene root, "/"-separated. Texts are double-quoted with \" and \\.
 
@@ -107,7 +111,8 @@ struct ScriptStep {
         Load,
         Move,
         Inventory,
-        Hit
+        Hit,
+        Equip
     };
     Kind kind;
     int line = 0;
@@ -165,6 +170,9 @@ class ScriptDriver {
     virtual std::string inventory(const std::string& path) = 0;
     // Deals damage to the damageable object at PATH.
     virtual std::string hit(const std::string& path, int amount) = 0;
+    // Equips the first item of that id the local inventory holds; the player at PATH must
+    // exist.
+    virtual std::string equip(const std::string& path, const std::string& itemId) = 0;
     virtual void setFocus(bool focused) = 0;
     // The widget's shown text, or nullopt when there is no such text widget.
     virtual std::optional<std::string> textOf(const std::string& path) = 0;

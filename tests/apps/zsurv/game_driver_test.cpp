@@ -239,6 +239,10 @@ TEST_F(MapDriver, RefusalsSayWhy) {
     EXPECT_EQ(driver.valueOf("Terrain", "animation").error, "Terrain has no animator");
     EXPECT_EQ(driver.valueOf("Terrain", "broken").error, "Terrain has no breakable prop");
     EXPECT_EQ(driver.valueOf("Terrain", "ragdolls").error, "Terrain has no particle manager");
+    EXPECT_EQ(driver.equip("Nobody", "rifle"), "no active object at Nobody");
+    EXPECT_EQ(driver.equip("Player", "rifle"), "the inventory holds no \"rifle\"");
+    EXPECT_EQ(driver.valueOf("Player", "ammo").error, "Player holds no gun");
+    EXPECT_EQ(driver.valueOf("Terrain", "aiming").error, "Terrain has no guns");
 }
 
 // The range's pieces as a script sees them: the body turned by its yaw, the dummy's reaction
@@ -320,7 +324,10 @@ TEST_F(MapDriver, TheMapDemoPasses) {
           "give wood: 6 of 9 added, 10/10 slots used",
           "Player: inventory 9/16: Canned Beans x2, Water Bottle, Wood x6; worn Backpack",
           "Player: inventory 13/16: Canned Beans x2, Water Bottle, Wood x8, Knife, Stick; worn "
-          "Backpack; hotbar Canned Beans, -, -, -, -; held Canned Beans"}) {
+          "Backpack; hotbar Canned Beans, -, -, -, -; held Canned Beans",
+          // A rifle fired in a burst and filled again from the magazines.
+          "give rifle_mag: 2 of 2 added, 16/16 slots used", "HUD: rounds 30",
+          "; held Assault Rifle (30)"}) {
         EXPECT_TRUE(reported(seen)) << seen;
     }
     EXPECT_EQ(fx.device().log().count(plat::LogKind::Exception), 0u);

@@ -129,6 +129,8 @@ TEST(ScriptParse, MalformedLinesNameTheLine) {
         {"move 1", "line 1: move takes X Y"},
         {"move 1 y", "line 1: move takes X Y"},
         {"inventory", "line 1: inventory takes one object path"},
+        {"equip Player", "line 1: equip takes PATH ITEM_ID"},
+        {"equip Player \"rifle\"", "line 1: equip takes PATH ITEM_ID"},
         {"ad", "line 1: ad takes grant or fail"},
         {"ad \"grant\"", "line 1: ad takes grant or fail"},
         {"ad grant now", "line 1: ad takes grant or fail"},
@@ -209,6 +211,9 @@ struct FakeDriver : zsurv::ScriptDriver {
     std::string inventory(const std::string& path) override {
         return calls.push_back("inventory " + path), "";
     }
+    std::string equip(const std::string& path, const std::string& id) override {
+        return calls.push_back("equip " + path + " " + id), "";
+    }
     std::string load(const std::string& scene) override {
         return calls.push_back("load " + scene), "";
     }
@@ -271,17 +276,17 @@ TEST(ScriptRun, GameCommandsReachTheDriver) {
             "call HUD PlayerCanvas hideStartScreen\ncall C M JumpInput true\nload MainMenu\n"
             "frametime 0.5\n"
             "ad fail\nad grant\ngive Player wood\ngive Player rifle_mag 3\ninventory Player\n"
-            "hit Zombie 255\nwait 1\n",
+            "hit Zombie 255\nequip Player rifle\nwait 1\n",
             d);
     EXPECT_TRUE(r.ok) << r.reason;
-    EXPECT_EQ(d.calls,
-              (std::vector<std::string>{
-                  "spawn Player", "spawn Player at 3", "watch Player", "set Player health 50",
-                  "call HUD PlayerCanvas hideStartScreen nothing", "call C M JumpInput true",
-                  "load MainMenu", "ad fail", "ad grant", "give Player wood 1",
-                  "give Player rifle_mag 3", "inventory Player", "hit Zombie 255"}));
+    EXPECT_EQ(d.calls, (std::vector<std::string>{
+                           "spawn Player", "spawn Player at 3", "watch Player",
+                           "set Player health 50", "call HUD PlayerCanvas hideStartScreen nothing",
+                           "call C M JumpInput true", "load MainMenu", "ad fail", "ad grant",
+                           "give Player wood 1", "give Player rifle_mag 3", "inventory Player",
+                           "hit Zombie 255", "equip Player rifle"}));
     EXPECT_FLOAT_EQ(d.frameTime(), 0.5f);
-    EXPECT_EQ(d.frame, 11 + 2);  // a frame after each of eleven commands, then 1 s of 0.5 s frames
+    EXPECT_EQ(d.frame, 12 + 2);  // a frame after each of twelve commands, then 1 s of 0.5 s frames
 }
 
 TEST(ScriptRun, ValueExpectationsWaitCompareAndSayWhatTheyFound) {

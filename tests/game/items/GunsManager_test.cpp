@@ -487,4 +487,28 @@ TEST_F(Guns, TheActionButtonsFollowTheHeldGunAndDeathClearsTheInput) {
     EXPECT_TRUE(MobileInput::aimInput.get());  // a pending aim press outlives death
 }
 
+// Every gun of the catalogue is shown with a model that has an aim point and a muzzle flash,
+// hidden until a shot.
+TEST(GunModels, EachCarriesAnAimPointAndAHiddenMuzzle) {
+    test::DeviceFixture fx;
+    plat::useAuthoredData(fx.device(), buildGameRegistry(), plat::defaultAssetsRoot());
+    fx.engine().registerScene("HeldMap", held_test::buildMap);
+    ASSERT_TRUE(fx.engine().loadScene("HeldMap"));
+    plat::DeviceScope scope(fx.device());
+    int guns = 0;
+    for (const ItemPtr& item : itemsDatabase::allItems.get()) {
+        auto gun = std::dynamic_pointer_cast<const GunItem>(item);
+        if (!gun) continue;
+        SCOPED_TRACE(gun->id);
+        ++guns;
+        plat::GameObject* model = fx.engine().instantiate(gun->go);
+        ASSERT_NE(model, nullptr);
+        EXPECT_NE(model->getComponentInChildren<AimPoint>(true), nullptr);
+        plat::GameObject* muzzle = model->findChild("Muzzle");
+        ASSERT_NE(muzzle, nullptr);
+        EXPECT_FALSE(muzzle->activeSelf());
+    }
+    EXPECT_GE(guns, 4);
+}
+
 }  // namespace
