@@ -25,6 +25,7 @@
 #include "game/hosting/MenuAdsManager.h"
 #include "game/hosting/OfflineMode.h"
 #include "game/hosting/ServerList.h"
+#include "game/hosting/ServerNotificationsManager.h"
 #include "game/hosting/ServerManager.h"
 #include "game/hosting/ServerTagsManager.h"
 #include "game/hosting/TagButton.h"
@@ -102,6 +103,7 @@ void registerGameTypes(plat::Registry& registry) {
     PLAT_REGISTER(registry, SaveUI);
     PLAT_REGISTER(registry, Autosaver);
     PLAT_REGISTER(registry, ServerManager);
+    PLAT_REGISTER(registry, ServerNotificationsManager);
     PLAT_REGISTER(registry, AnimationManager);
     PLAT_REGISTER(registry, PlayerManager);
     PLAT_REGISTER(registry, PoseManager);

@@ -1,6 +1,7 @@
 #include "game/hosting/ServerManager.h"
 
 #include "game/hosting/RoomPropertyKeys.h"
+#include "game/hosting/ServerNotificationsManager.h"
 #include "game/save/SaveLoadManager.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -116,8 +117,10 @@ void ServerManager::requestLeaveServer() {
 void ServerManager::leaveServer() {
     if (leaving_) return;
     leaving_ = true;
-    // The chat posts leaveLine() here, sent as "Server", once it is in the game.
     plat::logInfo(leaveLine());
+    if (ServerNotificationsManager* chat = ServerNotificationsManager::instance->get()) {
+        chat->addMessage(leaveLine(), "Server");
+    }
     leaveRoomNow();
 }
 

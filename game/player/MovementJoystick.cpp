@@ -3,6 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include "game/common/GameUtils.h"
+#include "game/hosting/ServerNotificationsManager.h"
 #include "game/player/MobileInput.h"
 #include "game/ui/PlayerCanvas.h"
 #include "platform/core/engine.h"
@@ -25,7 +26,11 @@ void MovementJoystick::awake() {
 
 void MovementJoystick::start() {
     UpdateRange();
-    // chatBoxRect = the chat's input box, once the chat is in the game (authored until then).
+    // Touches on the chat's input box never move the player.
+    if (ServerNotificationsManager* chat = ServerNotificationsManager::instance->get()) {
+        if (plat::ui::InputField* input = chat->chatInput.get())
+            chatBoxRect = input->getComponent<plat::ui::RectTransform>();
+    }
 }
 
 void MovementJoystick::UpdateRange() {

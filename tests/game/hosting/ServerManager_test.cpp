@@ -14,6 +14,7 @@
 #include "game/common/SpawnPoints.h"
 #include "game/hosting/RoomPropertyKeys.h"
 #include "game/hosting/ServerManager.h"
+#include "game/hosting/ServerNotificationsManager.h"
 #include "game/player/PlayerController.h"
 #include "game/registry.h"
 #include "game/save/SaveData.h"
@@ -48,6 +49,10 @@ void buildMap(plat::Engine& e) {
     plat::GameObject* spawns = e.createObject("SpawnPoints");
     e.createObject("Spawn", spawns)->transform().setPosition(kSpawn);
     spawns->addComponent<SpawnPoints>();
+    plat::GameObject* chat = e.createObject("Chat");
+    chat->addComponent<plat::net::NetworkView>(960);
+    chat->addComponent<ServerNotificationsManager>()->notificationsArea =
+        chat->addComponent<plat::ui::Text>();
     plat::GameObject* saves = e.createObject("SaveManager");
     saves->addComponent<plat::net::NetworkView>(900);
     saves->addComponent<SaveLoadManager>()->pref_playerGO = plat::PrefabRef("Player");
@@ -210,10 +215,13 @@ TEST_F(ServerManagerTest, AClientLeavesOnceTheHostHasStoredItsSave) {
     EXPECT_EQ(filed("player1")->health, 35);
     EXPECT_EQ(menuLoads[1], 1);
     EXPECT_TRUE(logged(1, "player1 已离开服务器。"));
-    // The others play on.
+    // The others play on, told in the chat.
     for (size_t i : {0u, 2u}) {
         EXPECT_TRUE(net.client(i).inRoom()) << i;
         EXPECT_EQ(menuLoads[i], 0) << i;
+        EXPECT_EQ(on(i, [] { return ServerNotificationsManager::instance.get()->lines[0]; }),
+                  "Server: player1 已离开服务器。")
+            << i;
     }
 }
 
