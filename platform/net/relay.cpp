@@ -350,8 +350,29 @@ void RelayServer::finish(Peer& p, std::optional<Packet> reason, uint32_t code) {
 
 namespace {
 
+// What a link has handed to ENet of its reliable messages and ENet has not yet released
+// (they are released once acknowledged).
+struct LinkInFlight {
+    size_t messages = 0;
+    size_t bytes = 0;
+};
+
+void linkReleased(ENetPacket* packet) {
+    auto* inFlight = static_cast<LinkInFlight*>(packet->userData);
+    if (!inFlight) return;
+    --inFlight->messages;
+    inFlight->bytes -= packet->dataLength;
+    packet->userData = nullptr;
+}
+
 class EnetLink final : public Link {
   public:
+    // ENet walks the whole of a peer's outgoing list on every service and flush: a client
+    // that sends faster than the relay acknowledges keeps its backlog here and hands it to
+    // ENet a window at a time, so each frame's service costs the window, not the backlog.
+    static constexpr size_t kWindowMessages = 256;
+    static constexpr size_t kWindowBytes = 256 * 1024;
+
     EnetLink(ENetHost* host, ENetPeer* peer, uint32_t timeoutMs)
         : host_(host),
           peer_(peer),
@@ -361,10 +382,11 @@ class EnetLink final : public Link {
         if (peer_ && connected_) {
             // The goodbye goes out now; the relay sees the leave at once (or, should it be
             // lost, after its time-out), and nothing here waits for it.
+            feed(true);
             enet_peer_disconnect(peer_, 0);
             enet_host_flush(host_);
         }
-        enet_host_destroy(host_);
+        enet_host_destroy(host_);  // releases what ENet still holds, while inFlight_ lives
     }
 
     bool sendBytes(Bytes bytes, bool reliable) override {
@@ -374,11 +396,15 @@ class EnetLink final : public Link {
                      " bytes is too large to send");
             return false;
         }
-        if (!connected_) {
-            if (reliable) waiting_.push_back(std::move(bytes));
-            return reliable;
+        if (!reliable) {
+            // Unreliable sync travels apart from the reliable calls and waits for none.
+            if (!connected_) return false;
+            ENetPacket* packet = packetOf(bytes, false);
+            if (enet_peer_send(peer_, kUnreliable, packet) != 0) enet_packet_destroy(packet);
+            return true;
         }
-        enet_peer_send(peer_, reliable ? kReliable : kUnreliable, packetOf(bytes, reliable));
+        waiting_.push_back(std::move(bytes));
+        if (connected_) feed();
         return true;
     }
     double now() const override { return steadySeconds(); }
@@ -406,6 +432,23 @@ class EnetLink final : public Link {
     int pingMs() const override { return connected_ ? static_cast<int>(peer_->roundTripTime) : 0; }
 
   private:
+    // Hands the waiting reliable messages to ENet while its window has room (or all of them).
+    void feed(bool all = false) {
+        while (!waiting_.empty() &&
+               (all || (inFlight_.messages < kWindowMessages && inFlight_.bytes < kWindowBytes))) {
+            const Bytes& bytes = waiting_.front();
+            ENetPacket* packet = packetOf(bytes, true);
+            if (packet) {
+                packet->userData = &inFlight_;
+                packet->freeCallback = linkReleased;
+                ++inFlight_.messages;
+                inFlight_.bytes += bytes.size();
+                if (enet_peer_send(peer_, kReliable, packet) != 0) enet_packet_destroy(packet);
+            }
+            waiting_.pop_front();
+        }
+    }
+
     void pump() {
         if (closed_) return;
         ENetEvent event;
@@ -414,9 +457,7 @@ class EnetLink final : public Link {
                 case ENET_EVENT_TYPE_CONNECT:
                     connected_ = true;
                     enet_peer_timeout(peer_, 0, timeoutMs_, timeoutMs_);
-                    for (auto& bytes : waiting_)
-                        enet_peer_send(peer_, kReliable, packetOf(bytes, true));
-                    waiting_.clear();
+                    feed();
                     break;
                 case ENET_EVENT_TYPE_RECEIVE:
                     received_.emplace_back(event.packet->data,
@@ -438,6 +479,7 @@ class EnetLink final : public Link {
                     break;
             }
         }
+        if (connected_ && peer_) feed();  // what the acknowledgements made room for
         if (!connected_ && std::chrono::steady_clock::now() > deadline_) {
             enet_peer_reset(peer_);
             peer_ = nullptr;
@@ -453,7 +495,8 @@ class EnetLink final : public Link {
     bool connected_ = false;
     bool closed_ = false;
     DisconnectCause cause_ = DisconnectCause::None;
-    std::vector<Bytes> waiting_;
+    std::deque<Bytes> waiting_;  // reliable, not yet handed to ENet
+    LinkInFlight inFlight_;
     std::vector<Bytes> received_;
 };
 

@@ -132,4 +132,56 @@ TEST(RelayServer, TakesAsManyConnectionsAsItAllowsAndReusesTheirSlots) {
     enet_host_destroy(clients);
 }
 
+// A client's link holds what it cannot hand to ENet yet: a backlog far past its window,
+// sent at once, reaches the other end whole and in order, and its goodbye still arrives.
+TEST(RelayServer, AClientLinkDeliversABacklogWholeAndInOrder) {
+    ENetAddress address;
+    enet_address_set_host_ip(&address, "127.0.0.1");
+    address.port = 0;
+    ENetHost* far = enet_host_create(&address, 2, 2, 0, 0);
+    ASSERT_NE(far, nullptr);
+    ENetAddress bound;
+    ASSERT_EQ(enet_socket_get_address(far->socket, &bound), 0);
+    RelayConnector connector("127.0.0.1:" + std::to_string(bound.port));
+    std::string error;
+    std::unique_ptr<Link> link = connector.open("eu", error);
+    ASSERT_TRUE(link) << error;
+
+    // Queued before the connection is up, and far more than a window of it.
+    constexpr int kCalls = 3000;
+    for (int i = 0; i < kCalls; ++i) {
+        ASSERT_TRUE(link->send(up::Rpc{
+            10, "m", RpcTarget::Others, {plat::Value(i), plat::Value(std::string(900, 'x'))}}));
+    }
+    std::vector<int> got;
+    bool disconnected = false;
+    ENetEvent event;
+    auto serviceFar = [&] {
+        while (enet_host_service(far, &event, 0) > 0) {
+            if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+                auto m = decodeUp(
+                    std::span<const uint8_t>(event.packet->data, event.packet->dataLength));
+                if (m && std::holds_alternative<up::Rpc>(*m))
+                    got.push_back(*std::get<up::Rpc>(*m).args[0].asInt());
+                enet_packet_destroy(event.packet);
+            }
+            if (event.type == ENET_EVENT_TYPE_DISCONNECT) disconnected = true;
+        }
+    };
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (got.size() < kCalls && std::chrono::steady_clock::now() < deadline) {
+        link->flush();
+        serviceFar();
+    }
+    ASSERT_EQ(got.size(), static_cast<size_t>(kCalls));
+    for (size_t i = 0; i < got.size(); ++i)
+        ASSERT_EQ(got[i], static_cast<int>(i)) << "message " << i << " out of order";
+    link.reset();
+    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!disconnected && std::chrono::steady_clock::now() < deadline)
+        serviceFar();
+    EXPECT_TRUE(disconnected);
+    enet_host_destroy(far);
+}
+
 }  // namespace
