@@ -21,6 +21,7 @@
 #include "platform/core/asset_catalogue.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_files.h"
+#include "platform/media/text_mesh_3d.h"
 #include "platform/navigation/map_navigation.h"
 #include "platform/net/client.h"
 #include "platform/net/local_service.h"
@@ -66,6 +67,20 @@ TEST_F(DemoScene, FailuresNameWhatWasWrong) {
     fx.engine().find("Canvas/GreetButton")->setActive(false);
     EXPECT_EQ(play("click Canvas/GreetButton").reason,
               "line 1: no active object at Canvas/GreetButton");
+}
+
+// A label in the world reads as text, and waiting for an object to go ends once it is
+// destroyed.
+TEST_F(DemoScene, WorldLabelsReadAsTextAndGoneObjectsAreNoticed) {
+    plat::GameObject* body = fx.engine().createObject("Body");
+    fx.engine().createObject("NameLabel", body)->addComponent<plat::media::TextMesh3D>()->text =
+        "Ann";
+    auto r = play(R"(expect text Body/NameLabel "Ann"
+expect gone Body/NameLabel within 0.1)");
+    EXPECT_EQ(r.reason, "line 2: Body/NameLabel is still there");
+    fx.engine().destroy(body);
+    r = play("expect gone Body/NameLabel within 1");
+    EXPECT_TRUE(r.ok) << r.reason;
 }
 
 // The map loads cleanly, its masks and spawn markers are set and a spawn marker stands on
