@@ -143,6 +143,7 @@ std::string GameDriver::watch(const std::string& path) {
     w.path = path;
     w.object = object;
     w.last = watchState(*object);
+    if (w.last.loot) say(path + ": " + *w.last.loot);
     if (w.last.hud) {
         // The HUD's whole state once; afterwards only what changes.
         std::string all;
@@ -265,13 +266,14 @@ void GameDriver::checkWatches() {
             (*now.oxygen / 10 != *was.oxygen / 10 || *now.oxygen == 100)) {
             say(who + ": oxygen " + std::to_string(*now.oxygen));
         }
+        if (now.loot != was.loot && now.loot) say(who + ": " + *now.loot);
         if (now.perspective != was.perspective && now.perspective)
             say(who + ": " + *now.perspective + " person");
         if (now.animation != was.animation && now.animation) say(who + ": plays " + *now.animation);
         if (now.broken != was.broken && now.broken && *now.broken) say(who + ": broken");
         if (now.ragdolls != was.ragdolls && now.ragdolls)
             say(who + ": " + std::to_string(*now.ragdolls) + " ragdoll(s) falling");
-        if (!now.hud && gameTime_ - w.printedTime >= 1.0 - 1e-6 &&
+        if (!now.hud && !now.loot && gameTime_ - w.printedTime >= 1.0 - 1e-6 &&
             glm::distance(now.position, w.printedAt) >= 0.5f) {
             char at[96];
             std::snprintf(at, sizeof at, " at (%.1f, %.1f, %.1f)", now.position.x, now.position.y,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "game/items/ClothingManager.h"
 #include "game/items/DestructibleProp.h"
@@ -9,7 +10,9 @@
 #include "game/items/GunsManager.h"
 #include "game/items/HotbarManager.h"
 #include "game/items/InventoryManager.h"
+#include "game/items/ItemSpawnZone.h"
 #include "game/items/ItemsManager.h"
+#include "game/items/itemScript.h"
 #include "game/player/FirstPersonController.h"
 #include "game/player/OxygenHandler.h"
 #include "game/player/PerspectiveManager.h"
@@ -144,6 +147,9 @@ ValueRead readGameValue(plat::GameObject& o, const std::string& name) {
     if (name == "x") return number(p.x);
     if (name == "y") return number(p.y);
     if (name == "z") return number(p.z);
+    // A loot zone's count of items.
+    if (auto* zone = o.getComponent<ItemSpawnZone>(); zone && name == "items")
+        return number(zone->spawnedCount);
     auto* body = o.getComponent<PlayerController>();
     auto* movement = o.getComponentInChildren<FirstPersonController>();
     if (name == "health" || name == "hunger" || name == "thirst" || name == "infection" ||
@@ -292,9 +298,29 @@ std::string writeGameValue(plat::GameObject& o, const std::string& name, const S
     return {};
 }
 
+namespace {
+// What lies in a loot zone, in slot order, with where each item lies.
+std::string zoneContents(const ItemSpawnZone& zone) {
+    std::string titles;
+    int count = 0;
+    for (const auto& slot : zone.allItems) {
+        plat::GameObject* object = slot.get();
+        auto* item = object ? object->getComponent<itemScript>() : nullptr;
+        if (!item) continue;
+        ++count;
+        char at[64];
+        glm::vec3 p = object->transform().position();
+        std::snprintf(at, sizeof at, " at (%.1f, %.1f, %.1f)", p.x, p.y, p.z);
+        titles += (titles.empty() ? ": " : ", ") + titleOf(item->item) + at;
+    }
+    return std::to_string(count) + (count == 1 ? " item" : " items") + titles;
+}
+}  // namespace
+
 WatchedState watchState(plat::GameObject& o) {
     WatchedState s;
     s.position = o.transform().position();
+    if (auto* zone = o.getComponent<ItemSpawnZone>()) s.loot = zoneContents(*zone);
     if (auto* hud = o.getComponent<PlayerCanvas>()) s.hud = hudState(*hud);
     if (auto* movement = o.getComponentInChildren<FirstPersonController>()) {
         s.swimming = FirstPersonController::swimming.get();

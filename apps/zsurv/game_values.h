@@ -33,7 +33,8 @@ using HudState = std::vector<std::pair<std::string, std::string>>;
 
 // What a watch compares from frame to frame.
 struct WatchedState {
-    std::optional<HudState> hud;  // the object is the HUD
+    std::optional<HudState> hud;      // the object is the HUD
+    std::optional<std::string> loot;  // the object is a loot zone: what lies in it
     glm::vec3 position{0.0f};
     std::optional<std::string> walking, pose;
     std::optional<bool> swimming, grounded, alive;

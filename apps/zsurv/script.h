@@ -22,7 +22,8 @@
 //                                  grounding, pose, vitals, oxygen (in tens) or perspective
 //                                  change, and its position at most once a game second when it
 //                                  moved half a unit or more; on the HUD, what it shows, then
-//                                  what of it changes
+//                                  what of it changes; on a loot zone, the items lying in it
+//                                  whenever they change
 //   set PATH NAME VALUE            writes a value of the object (health, hunger, thirst,
 //                                  infection, armor) through the game's own setter, or its
 //                                  look pitch in degrees (pitch, positive down) as the look does,
@@ -49,12 +50,13 @@
 //                                  hunger, thirst, infection, armor (numbers), alive, swimming,
 //                                  grounded (true/false), walking (standing, walking, running),
 //                                  pose (stand, crouch), oxygen (a number), perspective
-//                                  (first, third), held (an item id or nothing), items,
-//                                  space, animation (the state its animator plays), broken
-//                                  (a breakable prop), ragdolls (on the particle manager: how
-//                                  many are falling), ammo (the held gun's rounds), aiming,
-//                                  reloading (true/false); OP is == != < <= > >= (the last
-//                                  four for numbers)
+//                                  (first, third), held (an item id or nothing), items (also
+//                                  on a loot zone: how many lie in it), space, animation (the
+//                                  state its animator plays), broken (a breakable prop),
+//                                  ragdolls (on the particle manager: how many are falling),
+//                                  ammo (the held gun's rounds), aiming, reloading
+//                                  (true/false); OP is == != < <= > >= (the last four for
+//                                  numbers)
 //
 // Paths name objects from a scene root, "/"-separated. Texts are double-quoted with \" and \\.
 

@@ -11,6 +11,7 @@
 #include "game/common/LayerMasks.h"
 #include "game/common/SpawnPoints.h"
 #include "game/items/DestructibleProp.h"
+#include "game/items/InventoryManager.h"
 #include "game/player/FirstPersonController.h"
 #include "game/registry.h"
 #include "game/save/PlayerProfile.h"
@@ -321,6 +322,22 @@ TEST_F(MapDriver, AHudWatchPrintsWhatTheHudShowsAndThenWhatChanges) {
         EXPECT_EQ(reports[i].find("notification"), std::string::npos) << reports[i];
 }
 
+// A loot zone's watch names what lies in it, then each change; 'items' reads its count.
+TEST_F(MapDriver, ALootZoneWatchPrintsTheItemsLyingInIt) {
+    spawnAt({0.0f, 28.8f, 372.0f});
+    ASSERT_EQ(driver.watch("LootZones/HoldingZone"), "");
+    ASSERT_FALSE(reports.empty());
+    EXPECT_NE(reports.back().find("] LootZones/HoldingZone: 0 items"), std::string::npos);
+    EXPECT_EQ(driver.valueOf("LootZones/HoldingZone", "items").value.number, 0.0);
+    EXPECT_GT(driver.valueOf("LootZones/TownLoot", "items").value.number, 0.0);
+    driver.stepFrame();  // the body's hands take the inventory's drops from their start
+    ASSERT_EQ(driver.give("Player", "knife", 1), "");
+    InventoryManager::instance->get()->DropAllItems();
+    driver.stepFrame();
+    EXPECT_EQ(driver.valueOf("LootZones/HoldingZone", "items").value.number, 1.0);
+    EXPECT_TRUE(reported("] LootZones/HoldingZone: 1 item: Knife at ("));
+}
+
 // The main job's demo, as `./dev run` plays it.
 TEST_F(MapDriver, TheMapDemoPasses) {
     std::ifstream in(plat::defaultAssetsRoot() / "scripts" / "demo.txt");
@@ -342,7 +359,11 @@ TEST_F(MapDriver, TheMapDemoPasses) {
           "Backpack; hotbar Canned Beans, -, -, -, -; held Canned Beans",
           // A rifle fired in a burst and filled again from the magazines.
           "give rifle_mag: 2 of 2 added, 16/16 slots used", "HUD: rounds 30",
-          "; held Assault Rifle (30)"}) {
+          "; held Assault Rifle (30)",
+          // The loot: a filled zone, a dead zombie's drop, a drop into the holding zone picked
+          // up by looking at it.
+          "LootZones/TownLoot: 9 items: ", "LootZones/HoldingZone: 1 item: ",
+          "LootZones/HoldingZone: 2 items: ", "Canned Beans at", "HUD: prompt Canned Beans"}) {
         EXPECT_TRUE(reported(seen)) << seen;
     }
     EXPECT_EQ(fx.device().log().count(plat::LogKind::Exception), 0u);

@@ -24,6 +24,7 @@
 #include "game/player/PlayerController.h"
 #include "game/registry.h"
 #include "game/save/PlayerProfile.h"
+#include "game/ui/PlayerCanvas.h"
 #include "platform/core/asset_catalogue.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -311,6 +312,11 @@ TEST_F(HeldItems, LookingAtAWorldItemShowsItAndThePressPicksItUp) {
     run(6 * kDt);
     EXPECT_EQ(items->lookedAtTitle, "Knife");
     EXPECT_EQ(inv->indexOf(knife.get()), -1);
+    // The HUD's interaction prompt names it.
+    plat::ui::Text* prompt = items->playerCanvas->interactableText.get();
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_TRUE(prompt->isActiveAndEnabled());
+    EXPECT_EQ(prompt->text, "Knife");
 
     MobileInput::interactInput = true;
     run(6 * kDt);
@@ -321,6 +327,7 @@ TEST_F(HeldItems, LookingAtAWorldItemShowsItAndThePressPicksItUp) {
     EXPECT_EQ(script->item, nullptr);
     run(6 * kDt);
     EXPECT_EQ(items->lookedAtTitle, "");
+    EXPECT_FALSE(prompt->isActiveAndEnabled());
 
     // A press with nothing in view is spent at the next check.
     MobileInput::interactInput = true;
