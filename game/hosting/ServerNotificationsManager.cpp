@@ -13,6 +13,7 @@
 #include "game/player/EffectManager.h"
 #include "game/player/MobileInput.h"
 #include "game/player/PlayerController.h"
+#include "game/player/PlayerManager.h"
 #include "game/save/SaveData.h"
 #include "game/save/SaveLoadManager.h"
 #include "game/ui/PlayerCanvas.h"
@@ -220,9 +221,8 @@ void ServerNotificationsManager::SendTheMessage() {
 // ---- commands ----
 
 PlayerController* ServerNotificationsManager::localPlayer() const {
-    // The body this device spawned; the player manager's localPlayer once it is in the game.
-    const SaveLoadManager* saves = SaveLoadManager::instance->get();
-    return saves ? saves->localBody() : nullptr;
+    const PlayerManager* manager = PlayerManager::myInstance->get();
+    return manager ? manager->localPlayer.get() : nullptr;
 }
 
 plat::GameObject* ServerNotificationsManager::localBody() const {

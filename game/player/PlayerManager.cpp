@@ -1,5 +1,6 @@
 #include "game/player/PlayerManager.h"
 
+#include "game/hosting/ServerNotificationsManager.h"
 #include "game/player/PlayerController.h"
 #include "game/save/SaveLoadManager.h"
 #include "platform/core/game_object.h"
@@ -34,7 +35,9 @@ void PlayerManager::onDestroy() {
 
 void PlayerManager::start() {
     if (!isMine()) return;
-    // The chat posts joinLine() from "Server" here once the chat is in the game.
+    if (ServerNotificationsManager* chat = ServerNotificationsManager::instance->get()) {
+        chat->addMessage(joinLine(), "Server");
+    }
 }
 
 void PlayerManager::RegisterLocalPlayer(PlayerController& body) {
@@ -55,7 +58,9 @@ void PlayerManager::killPlayer() {
     } else {
         plat::logInfo("no local player");
     }
-    // The chat posts deathLine() from "Server" here once the chat is in the game.
+    if (ServerNotificationsManager* chat = ServerNotificationsManager::instance->get()) {
+        chat->addMessage(deathLine(), "Server");
+    }
 }
 
 void PlayerManager::spawnPlayer() {

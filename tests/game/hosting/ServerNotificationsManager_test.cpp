@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "game/common/SpawnPoints.h"
 #include "game/hosting/OfflineMode.h"
 #include "game/hosting/RoomPropertyKeys.h"
+#include "game/hosting/ServerManager.h"
 #include "game/hosting/ServerNotificationsManager.h"
 #include "game/items/InventoryManager.h"
 #include "game/items/itemsDatabase.h"
@@ -79,6 +81,8 @@ void buildMap(plat::Engine& e) {
     plat::GameObject* saves = e.createObject("SaveManager");
     saves->addComponent<plat::net::NetworkView>(900);
     saves->addComponent<SaveLoadManager>()->pref_playerGO = plat::PrefabRef("Player");
+    e.createObject("ServerManager")->addComponent<ServerManager>()->pref_playerManager =
+        plat::PrefabRef("PlayerManager");
     plat::GameObject* environment = e.createObject("Environment");
     environment->addComponent<plat::net::NetworkView>(950);
     environment->addComponent<EnvironmentManager>();
@@ -133,12 +137,16 @@ class ChatTest : public ::testing::Test {
         world->serverData->commands = commands;
         OfflineMode::offline = true;
         net.client(0).setOfflineMode(true);
-        net.client(0).createRoom("w1", {});
+        plat::net::RoomOptions options;
+        options.customProperties = roomProperties(false);
+        net.client(0).createRoom("w1", options);
         net.step();
         if (!net.client(0).inRoom()) return false;
         net.loadScene(0, "ChatMap");
         net.steps(2);
-        SaveLoadManager::instance->get()->spawnPlayer();
+        SaveLoadManager* saves = SaveLoadManager::instance->get();
+        if (!saves) return false;
+        saves->spawnPlayer();
         net.steps(2);
         return body(0) != nullptr;
     }
@@ -195,6 +203,7 @@ class ThreeClientChatTest : public ChatTest {
 TEST_F(ChatTest, TheLogShowsTenRowsOldestFirstAndTheEleventhPushesOutTheFirst) {
     ASSERT_TRUE(singlePlayer(false));
     ServerNotificationsManager& c = chat();
+    c.lines = {};  // the join notice went first
     c.showLine("one");
     EXPECT_EQ(c.notificationsArea->text, "\n\n\n\n\n\n\n\n\none");
     for (int i = 2; i <= 10; ++i)
@@ -237,6 +246,29 @@ TEST_F(ThreeClientChatTest, LinesReachEveryoneCutAndPlain) {
     EXPECT_EQ(plat::ui::utf8::length(shown), 200u + 2);  // two zero-width spaces added
 }
 
+TEST_F(ThreeClientChatTest, JoinsAndDeathsAreAnnouncedToThoseInTheRoom) {
+    ASSERT_TRUE(online(false));
+    // Each joiner is announced to everyone already there and to itself.
+    EXPECT_EQ(chat(0).lines[0], "Server: player2 已加入服务器!");
+    EXPECT_EQ(chat(0).lines[1], "Server: player1 已加入服务器!");
+    EXPECT_EQ(chat(0).lines[2], "Server: player0 已加入服务器!");
+    EXPECT_EQ(chat(2).lines[0], "Server: player2 已加入服务器!");
+    EXPECT_EQ(chat(2).lines[1], "");
+    on(1, [&] {
+        SaveLoadManager::instance->get()->spawnPlayer();
+        return 0;
+    });
+    net.steps(3);
+    ASSERT_NE(body(1), nullptr);
+    on(1, [&] {
+        body(1)->setHealth(0);
+        return 0;
+    });
+    net.steps(3);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(chat(i).lines[0], "Server: player1 已经死了!") << i;
+}
+
 TEST_F(ChatTest, TypingClosesTheControlsAndSendingOpensThemAgain) {
     ASSERT_TRUE(singlePlayer(false));
     on(0, [&] {
@@ -251,12 +283,13 @@ TEST_F(ChatTest, TypingClosesTheControlsAndSendingOpensThemAgain) {
         EXPECT_TRUE(c.isTyping());
         EXPECT_FALSE(MobileInput::inputEnabled.get());
         EXPECT_TRUE(PlayerCanvas::uiModeActive.get());
+        const auto before = c.lines;
         c.chatInput->setText("");
         c.SendTheMessage();  // an empty line sends nothing but closes the input
         EXPECT_FALSE(c.isTyping());
         EXPECT_TRUE(MobileInput::inputEnabled.get());
         EXPECT_FALSE(PlayerCanvas::uiModeActive.get());
-        EXPECT_EQ(c.lines[0], "");
+        EXPECT_EQ(c.lines, before);
         return 0;
     });
 }
@@ -275,10 +308,12 @@ TEST_F(ChatTest, WithoutTheCommandsOptionASlashLineIsChat) {
 TEST_F(ChatTest, WithTheCommandsOptionTheHelpShowsAndCommandsAreNeverShown) {
     ASSERT_TRUE(singlePlayer(true));
     EXPECT_TRUE(chat().commandsAllowed);
-    EXPECT_EQ(chat().lines[0], kHelp);
+    const auto& shown = chat().lines;
+    EXPECT_NE(std::find(shown.begin(), shown.end(), kHelp), shown.end());
+    const auto before = chat().lines;
     say("/nosuchcommand 1 2");
     say("/Give pistol");  // names are case-sensitive
-    EXPECT_EQ(chat().lines[0], kHelp);
+    EXPECT_EQ(chat().lines, before);
     chat().showLine("other");
     say("/help");
     EXPECT_EQ(chat().lines[0], kHelp);
@@ -344,7 +379,7 @@ TEST_F(ThreeClientChatTest, TheHostsCommandsActOnlyOnItsOwnSide) {
     // Nothing of it was shown anywhere.
     for (size_t i = 0; i < 3; ++i) {
         for (const std::string& line : chat(i).lines)
-            EXPECT_EQ(line.find("player0"), std::string::npos) << i << ": " << line;
+            EXPECT_EQ(line.find("player0: "), std::string::npos) << i << ": " << line;
     }
 }
 
