@@ -54,6 +54,7 @@
 #include "game/player/TPSCameraScript.h"
 #include "game/save/Autosaver.h"
 #include "game/save/CurrencyManager.h"
+#include "game/save/GameplayAdsManager.h"
 #include "game/save/SaveLoadManager.h"
 #include "game/save/SaveUI.h"
 #include "game/ui/BlackBackgroundScript.h"
@@ -102,6 +103,7 @@ void registerGameTypes(plat::Registry& registry) {
     PLAT_REGISTER(registry, SaveLoadManager);
     PLAT_REGISTER(registry, SaveUI);
     PLAT_REGISTER(registry, Autosaver);
+    PLAT_REGISTER(registry, GameplayAdsManager);
     PLAT_REGISTER(registry, ServerManager);
     PLAT_REGISTER(registry, ServerNotificationsManager);
     PLAT_REGISTER(registry, AnimationManager);

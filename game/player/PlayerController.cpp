@@ -13,6 +13,7 @@
 #include "game/player/OxygenHandler.h"
 #include "game/player/PlayerManager.h"
 #include "game/player/PoseManager.h"
+#include "game/save/GameplayAdsManager.h"
 #include "game/save/PlayerProfile.h"
 #include "game/save/SaveLoadManager.h"
 #include "game/ui/GameSettings.h"
@@ -322,8 +323,8 @@ void PlayerController::UpdateSurvival() {
 
 void PlayerController::Die() {
     alive = false;
-    // In a single-player world the revive hook saves and takes the revive snapshot here, once
-    // the single-player revive is in the game.
+    // In a single-player world: saved as the player died, and the revive snapshot taken.
+    if (GameplayAdsManager* ads = GameplayAdsManager::instance->get()) ads->OnPlayerDeath();
     // A ragdoll that cannot be made leaves the death to go on without one.
     if (GameSettings::playerDeathType.get() == DeathEffectType::ragdoll) SpawnRagdoll();
     if (playerCanvas) playerCanvas->UpdateDeathCamPos(transform().position());

@@ -13,10 +13,12 @@
 #include "game/items/ClothingManager.h"
 #include "game/items/HotbarManager.h"
 #include "game/items/InventoryManager.h"
+#include "game/items/itemsDatabase.h"
 #include "game/player/EffectManager.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerManager.h"
 #include "game/player/PoseManager.h"
+#include "game/save/GameplayAdsManager.h"
 #include "game/save/SaveData.h"
 #include "game/save/SaveUI.h"
 #include "game/save/SerializationManager.h"
@@ -382,14 +384,33 @@ void SaveLoadManager::spawnPlayer() {
         localBody_ = plat::Ref<PlayerController>(body);
         pushProfile(*body, *profile);
         MinimapScript::localPlayer = plat::Ref<plat::GameObject>(&body->gameObject());
-        // The start kit of a single-player world is given here once the revive manager, which
-        // holds the kit, is in the game.
+        giveStarterKit();
         body->gameObject().setActive(true);
         if (body->pv) body->pv->rpc("SpawnRpc", plat::net::RpcTarget::OthersBuffered, {});
         setSpawningState(false);
         if (PlayerCanvas* hud = PlayerCanvas::instance->get()) hud->hideStartScreen();
+        // A death's revive or respawn is answered by this spawn.
+        if (GameplayAdsManager* ads = GameplayAdsManager::instance->get()) ads->playerSpawned();
     } catch (const std::exception& e) {
         disconnect(std::string("Error spawning the player: ") + e.what());
+    }
+}
+
+void SaveLoadManager::giveStarterKit() {
+    if (!isHost()) return;
+    std::shared_ptr<SaveData> world = SaveData::current.get();
+    ServerSaveData* options = world ? world->serverData.get() : nullptr;
+    if (!options || options->multiplayer || !options->startKit) return;
+    GameplayAdsManager* ads = GameplayAdsManager::instance->get();
+    InventoryManager* inventory = InventoryManager::instance->get();
+    if (!ads || !inventory) {
+        plat::logWarning("The start kit has no revive manager or inventory to come from");
+        return;
+    }
+    // Once per world: the cleared flag reaches the file with the next write.
+    options->startKit = false;
+    for (const std::shared_ptr<Item>& definition : ads->starterKit) {
+        if (definition) inventory->addItem(itemsDatabase::ConstructItemInstance(definition));
     }
 }
 

@@ -95,6 +95,8 @@ class SaveLoadManager : public plat::Component {
     std::shared_ptr<PlayerProfile> readProfile(const std::shared_ptr<plat::ValueArray>& data,
                                                const char* call);
     void pushProfile(PlayerController& body, PlayerProfile& profile);
+    // A single-player world made with the start kit gives it at its first spawn only.
+    void giveStarterKit();
     void sendCurrentProfile(const char* call);
     void setReceivingState(bool received);
     void setSpawningState(bool spawning);

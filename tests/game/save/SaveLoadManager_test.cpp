@@ -26,6 +26,7 @@
 #include "game/player/PoseManager.h"
 #include "game/registry.h"
 #include "game/save/Autosaver.h"
+#include "game/save/GameplayAdsManager.h"
 #include "game/save/SaveData.h"
 #include "game/save/SaveLoadManager.h"
 #include "game/save/SaveUI.h"
@@ -98,6 +99,7 @@ void buildMap(plat::Engine& e) {
         (name[0] == 'S' ? indicator->saveButtonText : indicator->leaveButtonText) = label;
     }
     saves->addComponent<Autosaver>();
+    e.createObject("Ads")->addComponent<GameplayAdsManager>();
     plat::GameObject* environment = e.createObject("Environment");
     environment->addComponent<plat::net::NetworkView>(kEnvironmentView);
     environment->addComponent<EnvironmentManager>();
@@ -457,6 +459,12 @@ TEST_F(SaveLoadManagerTest, ADeathSavesThePlayerAtASpawnPointWithFullVitals) {
     EXPECT_EQ(stored->position, kSpawn);
     EXPECT_EQ(stored->health, 100);
     EXPECT_EQ(stored->hunger, 100);
+    // Online there is no revive: no snapshot, nothing pending.
+    on(1, [] {
+        GameplayAdsManager* ads = GameplayAdsManager::instance->get();
+        EXPECT_FALSE(ads->revivePending());
+        EXPECT_EQ(ads->savedProfile, nullptr);
+    });
 }
 
 // The player manager: each client's own copy knows its body; a death hides the body on its
