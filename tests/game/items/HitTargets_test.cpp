@@ -133,6 +133,7 @@ TEST_F(HitTargets, WithNoDelayThePropGoesInTheFrameOfTheBreak) {
     fx.step();
     plat::Ref<plat::GameObject> alive(&p->gameObject());
     p->Destroy();
+    EXPECT_TRUE(p->gameObject().destroyPending());  // removed at the end of this frame
     fx.step();
     EXPECT_FALSE(alive);
 }

@@ -386,8 +386,11 @@ TEST_F(HeldItems, HitsShowBloodOnZombiesBreakPropsAndMarkOtherSurfacesByTag) {
     surfaces->defaultHitAudio = std::make_shared<plat::media::AudioClip>("default", 0.2f);
     const glm::vec3 eye = items->cameraTransform->transform().position();
 
-    // A metal surface: its effect stands on the face that was hit, up along the normal.
-    plat::GameObject* pipe = addBox(fx.engine(), "Pipe", "Metal");
+    // A metal pipe on an untagged rack: the pipe's own tag counts. Its effect stands on the
+    // face that was hit, up along the normal.
+    plat::GameObject* pipe = fx.engine().createObject("Rack");
+    plat::GameObject* part = addBox(fx.engine(), "Pipe", "Metal");
+    part->setParent(pipe);
     fx.step(kDt);
     items->meleeAudioSource->clearJournal();
     items->checkForEnemies(20, 3, false);
