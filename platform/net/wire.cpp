@@ -23,10 +23,20 @@ enum Ext : int8_t {
     kExtNullOf = 7,  // a null string or array; one byte: its kind
 };
 
+// The packer writes straight into the message's bytes: every message is encoded once per
+// send, so a scratch buffer of its own (and a copy out of it) would cost on each.
+struct BytesOut {
+    Bytes& bytes;
+    void write(const char* data, size_t size) {
+        const auto* p = reinterpret_cast<const uint8_t*>(data);
+        bytes.insert(bytes.end(), p, p + size);
+    }
+};
+
 // The packer writes integral floats as integers; floats here always travel as float32, so
 // a float stays a float.
-struct Packer : msgpack::packer<msgpack::sbuffer> {
-    explicit Packer(msgpack::sbuffer& b) : msgpack::packer<msgpack::sbuffer>(&b), buffer(b) {}
+struct Packer : msgpack::packer<BytesOut> {
+    explicit Packer(BytesOut& b) : msgpack::packer<BytesOut>(&b), buffer(b) {}
     void f32(float f) {
         uint32_t bits;
         std::memcpy(&bits, &f, 4);
@@ -35,7 +45,7 @@ struct Packer : msgpack::packer<msgpack::sbuffer> {
                        static_cast<char>(bits)};
         buffer.write(out, 5);
     }
-    msgpack::sbuffer& buffer;
+    BytesOut& buffer;
 };
 
 void putU32(std::string& out, uint32_t v) {
@@ -213,7 +223,9 @@ void put(Packer& pk, const Value& v) {
 
 template <class Variant>
 Bytes encodeMessage(const Variant& message) {
-    msgpack::sbuffer buffer;
+    Bytes bytes;
+    bytes.reserve(256);  // most messages fit; larger ones grow as they go
+    BytesOut buffer{bytes};
     Packer pk(buffer);
     std::visit(
         [&](const auto& m) {
@@ -224,7 +236,7 @@ Bytes encodeMessage(const Variant& message) {
             std::apply([&](const auto&... f) { (put(pk, f), ...); }, fields);
         },
         message);
-    return Bytes(buffer.data(), buffer.data() + buffer.size());
+    return bytes;
 }
 
 // ---- reading ----
@@ -572,11 +584,14 @@ std::optional<Variant> decodeMessage(std::span<const uint8_t> bytes, std::string
         msgpack::unpack_limit limit(limits::kArrayElements, limits::kProperties,
                                     limits::kMessageBytes, 0, limits::kMessageBytes,
                                     limits::kDepth + 6);
-        msgpack::object_handle handle =
-            msgpack::unpack(reinterpret_cast<const char*>(bytes.data()), bytes.size(), offset,
-                            nullptr, nullptr, limit);
+        // The parsed form lives only while the message is read out of it: strings and
+        // records point into `bytes` instead of being copied, and its zone starts small.
+        msgpack::zone zone(1024);
+        auto inPlace = [](msgpack::type::object_type, size_t, void*) { return true; };
+        msgpack::object root = msgpack::unpack(zone, reinterpret_cast<const char*>(bytes.data()),
+                                               bytes.size(), offset, inPlace, nullptr, limit);
         if (offset != bytes.size()) fail("trailing bytes");
-        Reader r(handle.get());
+        Reader r(root);
         auto type = static_cast<size_t>(readInt(r.next(), 0, 255));
         return makeAlternative<Variant>(type, r);
     } catch (const Malformed& e) {
