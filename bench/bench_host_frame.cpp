@@ -1,7 +1,8 @@
 // The host's whole frame on "BigMap1": 10 player bodies owned by a client (remote copies on
-// the host, walking circles) and N zombies, all chasing them. The figure is the median of the
-// host's own frame time over 600 frames after a warm-up of 120; the client's frames are not
-// counted. Zombies deal no damage here, so every body stays a target.
+// the host, walking circles) and N zombies, all chasing them, with every loot zone filled.
+// The figure is the median of the host's own frame time over 600 frames after a warm-up of
+// 120; the client's frames are not counted. Zombies deal no damage here, so every body stays
+// a target.
 
 #include <benchmark/benchmark.h>
 
@@ -10,10 +11,13 @@
 #include <cmath>
 #include <vector>
 
+#include "game/hosting/RoomPropertyKeys.h"
+#include "game/items/ItemSpawnZone.h"
 #include "game/player/PlayerController.h"
 #include "game/registry.h"
 #include "game/zombies/ZombieController.h"
 #include "platform/core/scene_files.h"
+#include "platform/core/version.h"
 #include "platform/navigation/nav_world.h"
 #include "tests/support/net_harness.h"
 
@@ -39,6 +43,10 @@ void BM_HostFrame(benchmark::State& state) {
     }
     plat::net::RoomOptions options;
     options.maxPlayers = 12;
+    // What the map's in-room controller reads of a hosted room; without the version it leaves.
+    options.customProperties = {{RoomPropertyKeys::VersionKey, plat::Value(plat::kGameVersion)},
+                                {RoomPropertyKeys::PvpKey, plat::Value(false)},
+                                {RoomPropertyKeys::CreativeKey, plat::Value(false)}};
     if (!net.hostAndJoin("bench", "BigMap1", options)) {
         state.SkipWithError("could not host and join");
         return;
@@ -114,6 +122,15 @@ void BM_HostFrame(benchmark::State& state) {
     int chasing = 0;
     for (ZombieController* c : net.device(0).engine().findObjectsOfType<ZombieController>())
         chasing += c->_hasTarget ? 1 : 0;
+    // The host filled every loot zone of the map at start (the holding zone waits for drops).
+    int lootZones = 0, lootItems = 0;
+    for (ItemSpawnZone* zone : net.device(0).engine().findObjectsOfType<ItemSpawnZone>()) {
+        if (zone->holdingZone) continue;
+        lootZones += zone->spawnedCount > 0 ? 1 : 0;
+        lootItems += zone->spawnedCount;
+    }
+    state.counters["lootZonesFilled"] = double(lootZones);
+    state.counters["lootItems"] = double(lootItems);
     state.counters["zombies"] = double(zombies);
     state.counters["chasing"] = double(chasing);
     state.counters["usPerZombie"] = times[kFrames / 2] * 1e6 / double(std::max(zombies, 1));

@@ -11,6 +11,7 @@
 
 #include "game/items/ItemsManager.h"
 #include "platform/core/log.h"
+#include "platform/media/mesh_filter.h"
 #include "platform/net/client.h"
 #include "tests/game/items/loot_scene.h"
 #include "tests/support/net_harness.h"
@@ -121,8 +122,29 @@ TEST_F(LootNet, TheHostFillsEachZoneOnItsGridUpToItsCapAndEveryClientSeesIt) {
         EXPECT_EQ(item->layer(), loot_test::kItemLayer);
         EXPECT_EQ(itemIn(*grid, slot)->title, itemIn(*grid, slot)->item->item->title);
     }
+    // Each item carries a trigger twice its model's size, on the model's mesh.
+    for (int slot = 0; slot < 9; ++slot) {
+        plat::GameObject* item = grid->allItems[size_t(slot)].get();
+        if (!item) continue;
+        auto* mesh = item->getComponentInChildren<plat::media::MeshFilter>();
+        ASSERT_TRUE(mesh && mesh->sharedMesh) << slot;
+        auto* box = mesh->getComponent<plat::phys::BoxCollider>();
+        ASSERT_NE(box, nullptr) << slot;
+        EXPECT_TRUE(box->isTrigger());
+        glm::vec3 twice = mesh->sharedMesh->bounds().size * 2.0f;
+        EXPECT_NEAR(glm::distance(box->size(), twice), 0.0f, 1e-5f) << slot;
+    }
     for (const char* name : {"Grid", "Capped", "Holding"})
         expectMirrored(name, 3);
+    // The authoring aid only logs a ray per cell.
+    {
+        plat::DeviceScope scope(net.device(0));
+        grid->DebugZone();
+    }
+    size_t rays = 0;
+    for (const auto& entry : net.device(0).log().recent())
+        rays += entry.message.find("debug ray down from") != std::string::npos;
+    EXPECT_EQ(rays, 9u);
     for (size_t i = 1; i < 3; ++i) {
         ItemSpawnZone* copy = zone(i, "Grid");
         EXPECT_EQ(copy->zoneIndex, 0) << i;
@@ -150,8 +172,8 @@ TEST_F(LootNet, TheHostFillsEachZoneOnItsGridUpToItsCapAndEveryClientSeesIt) {
         manager = ItemZonesManager::instance.get().get();
     }
     EXPECT_FLOAT_EQ(manager->respawnMinutes, 15.0f);
-    net.steps(10);
-    EXPECT_EQ(occupied(*grid), before);  // nothing before the interval
+    net.steps(20 * 60);
+    EXPECT_EQ(occupied(*grid), before);  // nothing in the first 20 seconds of the interval
     manager->respawnTimer = 15.0f * 60.0f - 0.001f;
     net.steps(3);
     EXPECT_LT(manager->respawnTimer, 1.0f);
@@ -414,6 +436,25 @@ TEST_F(LootNet, HostCallsFromAClientAndBadSlotsAreDropped) {
     }
 }
 
+TEST_F(LootNet, TwoDropsAtOnceIntoOneSlotLeaveOneItemThereOnEveryClient) {
+    ASSERT_TRUE(inRoom(3));
+    // Neither client has seen the other's drop: both take slot 0, and the later spawn in each
+    // client's order replaces the earlier object.
+    dropOn(1, "knife", {0, 1.6f, 41});
+    dropOn(2, "bat", {1, 1.6f, 41});
+    net.steps(4);
+    for (size_t i = 0; i < 3; ++i) {
+        ItemSpawnZone* holding = zone(i, "Holding");
+        EXPECT_EQ(occupied(*holding), 1) << i;
+        EXPECT_EQ(holding->spawnedCount, 1) << i;
+        size_t lying = 0;
+        plat::DeviceScope scope(net.device(i));
+        for (itemScript* s : net.device(i).engine().findObjectsOfType<itemScript>())
+            lying += s->slotIndex == 0 && s->gameObject().transform().position().z > 40.5f;
+        EXPECT_EQ(lying, 1u) << i;
+    }
+}
+
 TEST_F(LootNet, RemovingFromAnEmptySlotLogsAndChangesNothing) {
     ASSERT_TRUE(inRoom(2));
     ItemSpawnZone* holding = zone(1, "Holding");
@@ -426,6 +467,78 @@ TEST_F(LootNet, RemovingFromAnEmptySlotLogsAndChangesNothing) {
     EXPECT_EQ(zone(0, "Holding")->spawnedCount, 0);
     EXPECT_TRUE(net.device(1).log().contains("item couldn't be deleted"));
     EXPECT_TRUE(net.device(0).log().contains("item couldn't be deleted"));
+}
+
+}  // namespace
+
+namespace {
+
+// Picks follow the zone's rarity split (common below commonChance, uncommon below the sum,
+// the rest rare, whatever rareChance says); a table with an empty list gives nothing.
+TEST(LootPicks, EachPickFollowsTheRaritySplitAndATableWithAnEmptyListGivesNothing) {
+    test::DeviceFixture fx(7);
+    auto spec = [](const char* name, float x, float common, float uncommon) {
+        ZoneSpec z;
+        z.name = name;
+        z.at = {x, 1, 0};
+        z.maxItems = 100;
+        z.spacing = {1, 1};
+        z.commonChance = common;
+        z.uncommonChance = uncommon;
+        return z;
+    };
+    std::vector<ZoneSpec> zones = {spec("Common", -60, 100, 0), spec("Uncommon", -30, 0, 100),
+                                   spec("Rare", 0, 0, 0), spec("Split", 30, 60, 30),
+                                   spec("NoRare", 60, 60, 30)};
+    zones.back().emptyRare = true;
+    loot_test::prepare(fx.device(), zones);
+    auto& client = fx.device().subsystem<plat::net::Client>();
+    client.setOfflineMode(true);
+    client.createRoom("world", {});
+    fx.steps(2);
+    ASSERT_TRUE(fx.engine().loadScene("LootYard"));
+    fx.steps(2);
+    auto count = [&](const char* zone, const char* id) {
+        int n = 0;
+        for (const auto& slot : loot_test::zoneOn(fx.device(), zone)->allItems) {
+            plat::GameObject* o = slot.get();
+            n += o && o->getComponent<itemScript>()->id == id;
+        }
+        return n;
+    };
+    const struct {
+        const char* zone;
+        int knives, bats, pistols;  // -1: some, not counted exactly
+    } cases[] = {
+        {"Common", -1, 0, 0}, {"Uncommon", 0, -1, 0}, {"Rare", 0, 0, -1}, {"NoRare", 0, 0, 0}};
+    for (const auto& c : cases) {
+        for (auto [id, expected] : {std::pair{"knife", c.knives}, std::pair{"bat", c.bats},
+                                    std::pair{"pistol", c.pistols}}) {
+            if (expected < 0) {
+                EXPECT_GT(count(c.zone, id), 80) << c.zone << " " << id;
+            } else {
+                EXPECT_EQ(count(c.zone, id), expected) << c.zone << " " << id;
+            }
+        }
+    }
+    int common = count("Split", "knife"), uncommon = count("Split", "bat"),
+        rare = count("Split", "pistol");
+    EXPECT_GT(common + uncommon + rare, 90);
+    EXPECT_TRUE(common >= 45 && common <= 75) << common;
+    EXPECT_TRUE(uncommon >= 15 && uncommon <= 45) << uncommon;
+    EXPECT_TRUE(rare >= 2 && rare <= 20) << rare;
+}
+
+TEST(LootPicks, AZoneWithoutANetworkViewLogsAndRemovesItself) {
+    test::DeviceFixture fx;
+    ZoneSpec bare;
+    bare.name = "Bare";
+    bare.noView = true;
+    loot_test::prepare(fx.device(), {bare});
+    ASSERT_TRUE(fx.engine().loadScene("LootYard"));
+    fx.steps(2);
+    EXPECT_TRUE(fx.device().log().contains("Bare has no network view"));
+    EXPECT_EQ(fx.engine().find("LootZones/Bare"), nullptr);
 }
 
 }  // namespace

@@ -43,6 +43,8 @@ struct ZoneSpec {
     float maxRandomOffset = 0.0f;
     bool holding = false;
     bool table = true;
+    bool emptyRare = false;  // the table's rare list is empty
+    bool noView = false;     // a zone object without its network view
     float commonChance = 60.0f;
     float uncommonChance = 30.0f;
 };
@@ -90,7 +92,11 @@ inline void buildMap(plat::Engine& e, const std::vector<ZoneSpec>& zones) {
         const ZoneSpec& s = zones[i];
         plat::GameObject* z = e.createObject(s.name, manager);
         z->transform().setPosition(s.at);
-        z->addComponent<plat::net::NetworkView>(plat::net::ViewId(700 + i));
+        if (!s.noView) z->addComponent<plat::net::NetworkView>(plat::net::ViewId(700 + i));
+        if (s.noView) {
+            z->addComponent<ItemSpawnZone>();
+            continue;
+        }
         auto* zone = z->addComponent<ItemSpawnZone>();
         zone->maxItems = s.maxItems;
         zone->spawnChance = s.spawnChance;
@@ -99,7 +105,13 @@ inline void buildMap(plat::Engine& e, const std::vector<ZoneSpec>& zones) {
         zone->holdingZone = s.holding;
         zone->commonChance = s.commonChance;
         zone->uncommonChance = s.uncommonChance;
-        if (s.table) zone->lootZone = table;
+        if (s.table && !s.emptyRare) zone->lootZone = table;
+        if (s.table && s.emptyRare) {
+            auto noRare = std::make_shared<ItemLootZone>();
+            noRare->commonItems = table->commonItems;
+            noRare->uncommonItems = table->uncommonItems;
+            zone->lootZone = noRare;
+        }
     }
 }
 

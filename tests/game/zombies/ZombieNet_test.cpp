@@ -170,18 +170,18 @@ TEST_F(ZombieNetTest, EachDeathDropsItsLootOnceFromItsListsAroundTheBody) {
             return std::const_pointer_cast<Item>(itemsDatabase::getItemById(id));
         };
         pool->commonItems = {item("knife")};
-        pool->uncommonItems = {item("bat")};
-        pool->rareItems = {};
+        pool->uncommonItems = {};
+        pool->rareItems = {item("bat")};
     }
     struct Case {
         int common, uncommon, rare;
         std::vector<std::string> dropped;
         bool failed;
     };
-    // Two from the common list first, then the uncommon one; an empty list that should give
-    // something ends that zombie's drops.
-    const Case cases[] = {{2, 1, 0, {"knife", "knife", "bat"}, false},
-                          {1, 0, 2, {"knife"}, true},
+    // The common list first, then the uncommon and the rare; an empty list that should give
+    // something ends that zombie's drops, the rare one included.
+    const Case cases[] = {{2, 0, 1, {"knife", "knife", "bat"}, false},
+                          {1, 1, 1, {"knife"}, true},
                           {0, 0, 0, {}, false}};
     int place = 0;
     for (const Case& c : cases) {
