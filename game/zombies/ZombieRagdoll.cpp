@@ -55,6 +55,9 @@ void ZombieRagdoll::EnableRagdoll() {
         part->setEnabled(true);
         body->setKinematic(false);
         body->setUseGravity(true);
+        // Nothing of an earlier fall carries over into the fresh push.
+        body->setVelocity(glm::vec3(0.0f));
+        body->setAngularVelocity(glm::vec3(0.0f));
     }
     plat::phys::RigidBody* pushed = forceApplyBodyPart.get();
     if (!pushed) {

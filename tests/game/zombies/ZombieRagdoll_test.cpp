@@ -84,6 +84,9 @@ TEST_F(RagdollTest, AReusedRagdollRestartsFromItsTemplatePoseWithAFreshTimer) {
     EXPECT_EQ(r->bodyParts[1]->transform().localPosition(), start);
     EXPECT_FLOAT_EQ(r->activeTimer, 0.0f);
     EXPECT_TRUE(r->active);
+    // The fresh push alone: 2 m/s backwards, nothing of the first fall.
+    fx.steps(2);
+    EXPECT_NEAR(pushOf(*r).z, -2.0f, 0.05f);
 }
 
 TEST_F(RagdollTest, WithNoFreezeTimeTheBodyFreezesOnTheFirstFrame) {
