@@ -403,6 +403,9 @@ TEST(MenuDriver, TheMenuDemoPasses) {
               reports.end());
     EXPECT_EQ(fx.device().log().total(plat::LogKind::Exception), 0u);
     EXPECT_EQ(fx.device().log().total(plat::LogKind::Error), 0u);
+    // The menu's ad service outlives its scene: an authored id of its own would clash with
+    // the map's objects and with the menu's next load.
+    EXPECT_EQ(fx.device().log().total(plat::LogKind::Warning), 0u);
 }
 
 // `ad fail` makes only the next rewarded ad fail; the one after is granted again.
