@@ -8,6 +8,7 @@
 #include "game/items/GunsManager.h"
 #include "game/items/InventoryManager.h"
 #include "game/items/ItemsManager.h"
+#include "game/items/MobileControlsUIHandler.h"
 #include "game/items/itemsDatabase.h"
 #include "game/player/MobileInput.h"
 #include "game/registry.h"
@@ -121,6 +122,27 @@ TEST_F(GunsNet, AShotCallFromAnyoneButTheOwnerIsDropped) {
     plat::DeviceScope scope(net.device(1));
     EXPECT_TRUE(owner->itemAudioSource->played().empty());
     EXPECT_EQ(owner->currentGun->ammo, 30);
+}
+
+// The gun buttons belong to the owner's screen: the other copies drop their object, and a
+// layout call on a component of another player's body is refused.
+TEST_F(GunsNet, TheGunButtonsLeaveEveryCopyButTheOwners) {
+    {
+        plat::DeviceScope scope(net.device(1));
+        EXPECT_NE(owner->gameObject().findChild("MobileControls"), nullptr);
+    }
+    for (size_t i : {0u, 2u}) {
+        plat::DeviceScope scope(net.device(i));
+        plat::GameObject& body = copies[i]->gameObject();
+        EXPECT_EQ(body.findChild("MobileControls"), nullptr);
+        auto* stray = body.addComponent<MobileControlsUIHandler>();
+        stray->pv = body.getComponent<plat::net::NetworkView>();
+        plat::GameObject* reload = net.device(i).engine().createObject("Reload");
+        stray->reloadButton = reload;
+        stray->SetGunUi(false);
+        EXPECT_TRUE(reload->activeSelf());
+        EXPECT_TRUE(net.device(i).log().contains("called gun UI for other pv than mine"));
+    }
 }
 
 }  // namespace

@@ -237,6 +237,19 @@ TEST_F(Guns, AnEmptyGunClicksOncePerIntervalAndABurstStopsAtTheLastRound) {
     EXPECT_EQ(hud().ammoText->text, "0");
 }
 
+// Whichever of the hands and the gun runs first in a frame, a burst that meets an empty gun
+// ends without a shot.
+TEST_F(Guns, ABurstMeetingAnEmptyGunEndsWithoutAShot) {
+    auto rifle = hold("rifle", 0);
+    arm();
+    guns->autoFiring = true;
+    MobileInput::primaryActionInput = true;
+    guns->update();
+    EXPECT_EQ(rifle->ammo, 0);
+    EXPECT_FALSE(guns->autoFiring);
+    EXPECT_TRUE(shotSounds().empty());
+}
+
 TEST_F(Guns, PelletsFanOutAndStunWhileSingleRaysNeverDo) {
     auto* wall = addBox(fx.engine(), "Zombie", "NPC", {0, 1.6f, 3})->addComponent<HitRecorder>();
     wall->gameObject().getComponent<plat::phys::BoxCollider>()->setSize({40, 40, 1});
@@ -428,6 +441,34 @@ TEST_F(Guns, AGunWithoutAnAimPointEndsUnaimedAtOnce) {
     EXPECT_FALSE(MobileInput::aimInput.get());
     EXPECT_FLOAT_EQ(SensitivityHandler::sensitivity.get(), 2.0f);
     EXPECT_TRUE(hud().crossHair->gameObject().activeSelf());
+}
+
+TEST_F(Guns, TheBreakActionDropsTheAimAndABadFireRateKeepsTheLastInterval) {
+    guns->aimTransitionDuration = 0.0f;  // aiming snaps at once
+    gun("shotgun").singleShotBreakDuration = 0.5f;
+    hold("shotgun", 4);
+    arm();
+    run(guns->aimCooldown + 0.1f);
+    MobileInput::aimInput = true;
+    step();
+    step();
+    ASSERT_TRUE(guns->isAiming);
+    glm::vec3 gap =
+        guns->aimTarget->transform().position() - guns->aimPoint->transform().position();
+    EXPECT_LT(glm::length(gap), 1e-3f);
+    shots(dt, false);
+    run(guns->fireInterval + 2 * dt);
+    EXPECT_TRUE(guns->isReloading);  // cycling
+    EXPECT_FALSE(guns->isAiming);
+    EXPECT_FLOAT_EQ(SensitivityHandler::sensitivity.get(), 2.0f);
+    EXPECT_EQ(items->animator->playerAnimator->currentState(1), "BreakAction");
+
+    items->dequipCurrentItem();
+    float interval = guns->fireInterval;
+    gun("pistol").fireRate = 0;
+    hold("pistol", 4);
+    EXPECT_FLOAT_EQ(guns->fireInterval, interval);
+    EXPECT_TRUE(fx.device().log().contains("Gun pistol: fireRate must be above 0"));
 }
 
 TEST_F(Guns, AnAimedSniperRifleShowsTheScopeUntilItIsPutAway) {
