@@ -24,6 +24,8 @@
 #include "game/hosting/LogoHandler.h"
 #include "game/hosting/MenuAdsManager.h"
 #include "game/hosting/OfflineMode.h"
+#include "game/hosting/PlayerSlot.h"
+#include "game/hosting/PlayersListManager.h"
 #include "game/hosting/ServerList.h"
 #include "game/hosting/ServerNotificationsManager.h"
 #include "game/hosting/ServerManager.h"
@@ -106,6 +108,8 @@ void registerGameTypes(plat::Registry& registry) {
     PLAT_REGISTER(registry, GameplayAdsManager);
     PLAT_REGISTER(registry, ServerManager);
     PLAT_REGISTER(registry, ServerNotificationsManager);
+    PLAT_REGISTER(registry, PlayersListManager);
+    PLAT_REGISTER(registry, PlayerSlot);
     PLAT_REGISTER(registry, AnimationManager);
     PLAT_REGISTER(registry, PlayerManager);
     PLAT_REGISTER(registry, PoseManager);
