@@ -145,4 +145,54 @@ TEST_F(GunsNet, TheGunButtonsLeaveEveryCopyButTheOwners) {
     }
 }
 
+// A client that joins after the gun was equipped learns it from the buffered equip call and
+// replays the owner's next shot.
+TEST(GunsLateJoin, ALateJoinerReplaysTheShotsOfTheGunHeldBeforeItCame) {
+    test::NetDevices net{3};
+    for (size_t i = 0; i < net.size(); ++i) {
+        plat::useAuthoredData(net.device(i), buildGameRegistry(), plat::defaultAssetsRoot());
+        net.device(i).engine().registerScene("HeldMap", held_test::buildMap);
+        guns_test::registerGunModel(net.device(i).engine());
+    }
+    ASSERT_TRUE(net.connectAll());
+    net.client(0).createRoom("room", {});
+    ASSERT_TRUE(net.stepUntil([&] { return net.client(0).inRoom(); }));
+    net.loadScene(0, "HeldMap");
+    ASSERT_TRUE(net.join(1, "room", "HeldMap"));
+    net.steps(2);
+    GunsManager* owner = nullptr;
+    {
+        plat::DeviceScope scope(net.device(1));
+        guns_test::giveGunsTheModel();
+        owner = net.client(1)
+                    .instantiate("Player", {0, 0.05f, 0}, glm::quat(1, 0, 0, 0))
+                    ->getComponent<GunsManager>();
+        net.steps(3);
+        auto pistol = itemsDatabase::ConstructItemInstance(itemsDatabase::getItemById("pistol"));
+        InventoryManager* inv = InventoryManager::instance->get();
+        ASSERT_TRUE(inv->addItem(pistol));
+        inv->equipItem(pistol);
+    }
+    net.steps(30);
+    ASSERT_TRUE(net.join(2, "room", "HeldMap"));
+    net.steps(5);
+    GunsManager* late = nullptr;
+    {
+        plat::DeviceScope scope(net.device(2));
+        plat::net::NetworkView* view = net.client(2).findView(owner->pv->viewId());
+        ASSERT_NE(view, nullptr);
+        late = view->gameObject().getComponent<GunsManager>();
+        ASSERT_NE(late->currentGunItem, nullptr);
+        EXPECT_EQ(late->currentGunItem->id, "pistol");
+    }
+    {
+        plat::DeviceScope scope(net.device(1));
+        ASSERT_TRUE(owner->canShoot);
+        MobileInput::primaryActionInput = true;
+    }
+    net.steps(3);
+    plat::DeviceScope scope(net.device(2));
+    EXPECT_EQ(late->itemAudioSource->played(), (std::vector<std::string>{"ShotPistol"}));
+}
+
 }  // namespace

@@ -17,11 +17,13 @@
 #include "game/items/Recoil.h"
 #include "game/items/itemsDatabase.h"
 #include "game/player/AnimationManager.h"
+#include "game/player/FirstPersonController.h"
 #include "game/player/MobileControlsHandler.h"
 #include "game/player/MobileInput.h"
 #include "game/player/PerspectiveManager.h"
 #include "game/player/PlayerController.h"
 #include "game/registry.h"
+#include "game/save/PlayerProfile.h"
 #include "game/ui/PlayerCanvas.h"
 #include "game/ui/SensitivityHandler.h"
 #include "platform/core/asset_catalogue.h"
@@ -501,6 +503,24 @@ TEST_F(Guns, AShotFlashesTheMuzzleKicksTheHolderAndTheView) {
     EXPECT_EQ(shotSounds().size(), 1u);
     run(0.1f);
     EXPECT_FALSE(guns->muzzleFlash->activeSelf());
+    // The pitch goes to the look's pitch and the camera alike.
+    FirstPersonController* look = kick->fpsControl.get();
+    ASSERT_NE(look, nullptr);
+    EXPECT_GT(look->rotationX, 0.0f);
+    float cameraPitch = guns->fpsCamera->transform().localEulerAngles().x;
+    EXPECT_NEAR(cameraPitch > 180.0f ? cameraPitch - 360.0f : cameraPitch, look->rotationX, 1e-3f);
+}
+
+TEST_F(Guns, AimingInThirdPersonGoesBackToFirstPerson) {
+    hold("pistol", 5);
+    arm();
+    run(guns->aimCooldown + 0.1f);
+    guns->perspective->switchPerspective();
+    ASSERT_EQ(PerspectiveManager::perspective.get(), 3);
+    MobileInput::aimInput = true;
+    step();
+    EXPECT_EQ(PerspectiveManager::perspective.get(), 1);
+    EXPECT_TRUE(guns->isAiming);
 }
 
 TEST_F(Guns, TheActionButtonsFollowTheHeldGunAndDeathClearsTheInput) {
@@ -550,6 +570,35 @@ TEST(GunModels, EachCarriesAnAimPointAndAHiddenMuzzle) {
         EXPECT_FALSE(muzzle->activeSelf());
     }
     EXPECT_GE(guns, 4);
+}
+
+// A body that spawns holding the gun its profile saved shows the gun HUD and layout.
+TEST(GunsAtSpawn, TheSavedGunIsArmedWithItsHud) {
+    test::DeviceFixture fx;
+    plat::useAuthoredData(fx.device(), buildGameRegistry(), plat::defaultAssetsRoot());
+    fx.engine().registerScene("HeldMap", held_test::buildMap);
+    fx.device().subsystem<plat::net::Client>().setOfflineMode(true);
+    ASSERT_TRUE(fx.engine().loadScene("HeldMap"));
+    plat::DeviceScope scope(fx.device());
+    auto rifle = itemsDatabase::ConstructItemInstance(itemsDatabase::getItemById("rifle"));
+    auto wood = itemsDatabase::ConstructItemInstance(itemsDatabase::getItemById("wood"));
+    auto records = std::make_shared<plat::ValueArray>();
+    records->push_back(wood->serializeData());
+    records->push_back(rifle->serializeData());
+    InventoryManager* inv = InventoryManager::instance->get();
+    inv->deserializeData(records);
+    PlayerProfile::current->equippedItem = 1;
+    plat::GameObject* body = fx.device().subsystem<plat::net::Client>().instantiate(
+        "Player", {0, 0.05f, 0}, glm::quat(1, 0, 0, 0));
+    auto* guns = body->getComponent<GunsManager>();
+    for (int i = 0; i < 3; ++i)
+        fx.step(1.0f / 60.0f);
+    ASSERT_NE(guns->currentGun, nullptr);
+    EXPECT_EQ(guns->currentGun->item->id, "rifle");
+    PlayerCanvas& hud = *PlayerCanvas::instance->get();
+    EXPECT_TRUE(hud.gunsHUD->activeSelf());
+    EXPECT_FALSE(hud.defaultCrosshair->activeSelf());
+    EXPECT_EQ(hud.ammoText->text, std::to_string(guns->currentGun->ammo));
 }
 
 }  // namespace
