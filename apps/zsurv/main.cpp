@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,8 @@
 #include "apps/zsurv/script.h"
 #include "apps/zsurv/single_player.h"
 #include "game/registry.h"
+#include "game/save/SaveData.h"
+#include "game/save/SerializationManager.h"
 #include "platform/core/asset_catalogue.h"
 #include "platform/core/device.h"
 #include "platform/core/engine.h"
@@ -96,6 +99,41 @@ class FreshDataFolder {
     std::string path_;
 };
 
+// The world files the run left in the data folder, each with its players as saved.
+void listWorlds(plat::Device& device) {
+    plat::DeviceScope scope(device);
+    const std::filesystem::path folder = device.data().root() / SerializationManager::kWorldFolder;
+    std::error_code ignored;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
+        if (entry.path().extension() == std::string(".") + SerializationManager::kWorldExtension)
+            files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const std::filesystem::path& file : files) {
+        std::shared_ptr<SaveData> world = SerializationManager::Load(file.stem().string());
+        if (!world) {
+            std::printf("world file %s: unreadable\n", file.c_str());
+            continue;
+        }
+        std::printf("world file %s: \"%s\", %d player(s)\n", file.c_str(),
+                    world->saveName.value_or("").c_str(), world->AllPlayerData.Count());
+        for (const auto& p : world->AllPlayerData) {
+            if (!p) continue;
+            int items = 0;
+            if (p->inventory) {
+                for (const plat::Value& record : *p->inventory)
+                    items += record.isNull() ? 0 : 1;
+            }
+            std::printf(
+                "  %s at (%.1f, %.1f, %.1f): health %d, hunger %d, thirst %d, "
+                "infection %d, %d item(s)\n",
+                p->playerId.value_or("?").c_str(), p->position.x, p->position.y, p->position.z,
+                p->health, p->hunger, p->thirst, p->infection, items);
+        }
+    }
+}
+
 int run(const RunOptions& options) {
     // The demos create worlds by name: without a folder given they play on a fresh one, so a
     // second run finds no world of the first in its way.
@@ -175,6 +213,7 @@ int run(const RunOptions& options) {
 
     if (std::string name = device.prefs().getString("username"); !name.empty())
         std::printf("user name: %s\n", name.c_str());
+    listWorlds(device);
     zsurv::RunTally tally = zsurv::tallyRun(device.log());
     std::printf("ran %d frames (%.1f s of game time): %zu objects, %zu errors, %zu exceptions\n",
                 pacer.frames, pacer.gameTime(), device.engine().objectCount(), tally.errors,

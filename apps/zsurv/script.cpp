@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <sstream>
 
 namespace zsurv {
@@ -182,6 +183,19 @@ std::string parseLine(const std::vector<Token>& t, ScriptStep& s) {
         return {};
     }
     if (cmd == "watch") return pathArg(K::Watch);
+    if (cmd == "remember") {
+        if (t.size() != 3 || t[1].quoted || t[2].quoted)
+            return "remember takes PATH NAME or text PATH";
+        s.kind = K::Remember;
+        if (t[1].value == "text") {
+            s.path = t[2].value;
+            s.remembered = true;  // the text at PATH
+        } else {
+            s.path = t[1].value;
+            s.name = t[2].value;
+        }
+        return {};
+    }
     if (cmd == "load") {
         if (t.size() != 2 || t[1].quoted) return "load takes a scene name";
         s.kind = K::Load;
@@ -251,12 +265,15 @@ std::string parseLine(const std::vector<Token>& t, ScriptStep& s) {
             s.name = t[2].value;
             s.operation = t[3].value;
             s.value = literal(t[4]);
+            s.remembered = !t[4].quoted && t[4].value == "remembered";
             return within(t, 5, s.seconds, why) ? std::string() : why;
         }
-        if (t.size() >= 4 && t[1].value == "text" && !t[2].quoted && t[3].quoted) {
+        if (t.size() >= 4 && t[1].value == "text" && !t[2].quoted &&
+            (t[3].quoted || t[3].value == "remembered")) {
             s.kind = K::ExpectText;
             s.path = t[2].value;
             s.text = t[3].value;
+            s.remembered = !t[3].quoted;
             return within(t, 4, s.seconds, why) ? std::string() : why;
         }
         if (t.size() >= 3 && !t[1].quoted && t[1].value == "gone" && !t[2].quoted) {
@@ -378,9 +395,16 @@ void holdFor(ScriptDriver& d, float seconds) {
         d.stepFrame();
 }
 
-std::string runStep(const ScriptStep& s, ScriptDriver& d, bool& fingerDown) {
+// What a run carries from step to step: a finger left down, the values remembered.
+struct RunState {
+    bool fingerDown = false;
+    std::map<std::string, ScriptValue> remembered;  // by "PATH NAME"
+};
+
+std::string runStep(const ScriptStep& s, ScriptDriver& d, RunState& state) {
     using K = ScriptStep::Kind;
     std::string why;
+    bool& fingerDown = state.fingerDown;
     switch (s.kind) {
         case K::Drag: {
             if (fingerDown) return "a finger is already down (lift it first)";
@@ -438,19 +462,38 @@ std::string runStep(const ScriptStep& s, ScriptDriver& d, bool& fingerDown) {
             why = d.nextRewardedAd(s.value.flag);
             if (why.empty()) return {};
             break;
+        case K::Remember: {
+            if (s.remembered) {
+                std::optional<std::string> text = d.textOf(s.path);
+                if (!text) return "no text widget at " + s.path;
+                state.remembered["text " + s.path] = ScriptValue::of(*text);
+                return {};
+            }
+            ValueRead now = d.valueOf(s.path, s.name);
+            if (!now.error.empty()) return now.error;
+            state.remembered[s.path + " " + s.name] = now.value;
+            return {};
+        }
         case K::ExpectValue: {
+            ScriptValue expected = s.value;
+            if (s.remembered) {
+                auto kept = state.remembered.find(s.path + " " + s.name);
+                if (kept == state.remembered.end())
+                    return "no " + s.name + " of " + s.path + " was remembered";
+                expected = kept->second;
+            }
             ValueRead last;
             std::string cannot;
             bool ok = eventually(d, s.seconds, [&] {
                 last = d.valueOf(s.path, s.name);
                 if (!last.error.empty()) return true;  // no such value: fail at once
-                return compareValues(last.value, s.operation, s.value, cannot) || !cannot.empty();
+                return compareValues(last.value, s.operation, expected, cannot) || !cannot.empty();
             });
             if (!last.error.empty()) return last.error;
             if (!cannot.empty()) return cannot;
             if (ok) return {};
-            return "expected " + s.path + " " + s.name + " " + s.operation + " " + s.value.show() +
-                   ", found " + last.value.show();
+            return "expected " + s.path + " " + s.name + " " + s.operation + " " + expected.show() +
+                   (s.remembered ? " (remembered)" : "") + ", found " + last.value.show();
         }
         case K::Click:
             why = d.click(s.path);
@@ -491,14 +534,21 @@ std::string runStep(const ScriptStep& s, ScriptDriver& d, bool& fingerDown) {
             d.setFocus(false);
             break;
         case K::ExpectText: {
+            std::string expected = s.text;
+            if (s.remembered) {
+                auto kept = state.remembered.find("text " + s.path);
+                if (kept == state.remembered.end())
+                    return "no text of " + s.path + " was remembered";
+                expected = kept->second.text;
+            }
             std::optional<std::string> last;
             bool ok = eventually(d, s.seconds, [&] {
                 last = d.textOf(s.path);
-                return last && *last == s.text;
+                return last && *last == expected;
             });
             if (ok) return {};
             if (!last) return "no text widget at " + s.path;
-            return "expected text \"" + s.text + "\" at " + s.path + ", found \"" + *last + "\"";
+            return "expected text \"" + expected + "\" at " + s.path + ", found \"" + *last + "\"";
         }
         case K::ExpectGone:
             if (eventually(d, s.seconds, [&] { return !d.exists(s.path); })) return {};
@@ -519,14 +569,15 @@ ScriptResult runScript(const ParsedScript& script, ScriptDriver& driver,
                        const std::function<void(const std::string&)>& progress) {
     if (!script.ok()) return {false, script.error};
     size_t n = script.steps.size();
-    bool fingerDown = false;
+    RunState state;
+    bool& fingerDown = state.fingerDown;
     for (size_t i = 0; i < n; ++i) {
         const ScriptStep& s = script.steps[i];
         if (progress) {
             progress("[" + std::to_string(i + 1) + "/" + std::to_string(n) + "] line " +
                      std::to_string(s.line) + ": " + describe(s));
         }
-        std::string why = runStep(s, driver, fingerDown);
+        std::string why = runStep(s, driver, state);
         if (!why.empty()) {
             if (fingerDown) driver.touchUp();
             return {false, "line " + std::to_string(s.line) + ": " + why};

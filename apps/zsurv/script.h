@@ -45,6 +45,10 @@
 //                                  and the held item
 //   equip PATH ITEM_ID             equips the first carried item of that id, as the
 //                                  inventory's equip option does
+//   remember PATH NAME             keeps the value NAME of the object for a later
+//                                  `expect PATH NAME OP remembered` (the same PATH and NAME),
+//                                  across scene loads; `remember text PATH` keeps the text at
+//                                  PATH for `expect text PATH remembered`
 //   expect PATH NAME OP VALUE [within SECONDS]
 //                                  compares a value of the object: x, y, z, speed, health,
 //                                  hunger, thirst, infection, armor (numbers), alive, swimming,
@@ -114,7 +118,8 @@ struct ScriptStep {
         Move,
         Inventory,
         Hit,
-        Equip
+        Equip,
+        Remember
     };
     Kind kind;
     int line = 0;
@@ -126,10 +131,11 @@ struct ScriptStep {
     bool placed = false;                 // spawn: `at` given; drag: SECONDS given
     float seconds = 0.0f;  // wait, touch hold, drag hold, frame time or expectation timeout
     int frames = 0;
-    int count = 1;          // give: how many; hit: the damage
-    std::string name;       // a value's name, or call: the component type
-    std::string operation;  // call: the operation; expect: the comparison
-    ScriptValue value;      // set, call and expect; ad: true to grant
+    int count = 1;            // give: how many; hit: the damage
+    std::string name;         // a value's name, or call: the component type
+    std::string operation;    // call: the operation; expect: the comparison
+    ScriptValue value;        // set, call and expect; ad: true to grant
+    bool remembered = false;  // expect: compares with what `remember` kept; remember: a text
 };
 
 struct ParsedScript {

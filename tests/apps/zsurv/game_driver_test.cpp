@@ -15,6 +15,8 @@
 #include "game/player/FirstPersonController.h"
 #include "game/registry.h"
 #include "game/save/PlayerProfile.h"
+#include "game/save/SaveData.h"
+#include "game/save/SerializationManager.h"
 #include "game/ui/MinimapScript.h"
 #include "game/world/ParticleManager.h"
 #include "game/zombies/ZombieRagdoll.h"
@@ -26,6 +28,7 @@
 #include "platform/navigation/map_navigation.h"
 #include "platform/net/client.h"
 #include "platform/net/local_service.h"
+#include "platform/storage/preferences.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -391,16 +394,28 @@ TEST(MenuDriver, TheMenuDemoPasses) {
     EXPECT_EQ(fx.engine().activeSceneName(), "BigMap1");
     EXPECT_EQ(fx.device().subsystem<plat::net::Client>().room()->name, "Camp");
     EXPECT_TRUE(std::filesystem::exists(fx.dataDir().path() / "savegame" / "Forest.save"));
+    // The single-player world holds its player as the revive left it.
+    std::shared_ptr<SaveData> forest = SerializationManager::Load("Forest");
+    ASSERT_NE(forest, nullptr);
+    ASSERT_EQ(forest->AllPlayerData.Count(), 1);
+    EXPECT_EQ(forest->AllPlayerData[0]->playerId, fx.device().prefs().getString("username"));
+    EXPECT_EQ(forest->AllPlayerData[0]->health, 50);
+    EXPECT_FALSE(forest->serverData->startKit);  // given once
     EXPECT_TRUE(std::filesystem::exists(fx.dataDir().path() / "savegame" / "Outpost.save"));
-    // The single-player visit's items: a backpack worn, a stick crafted, the beans held.
-    EXPECT_NE(std::find_if(reports.begin(), reports.end(),
-                           [](const std::string& l) {
-                               return l.find(
-                                          "Player: inventory 10/16: Canned Beans x2, Wood x6, "
-                                          "Knife, Stick; worn Backpack; hotbar Canned Beans, "
-                                          "-, -, -, -; held Canned Beans") != std::string::npos;
-                           }),
-              reports.end());
+    // The single-player visit's items: the start kit, a backpack worn, a stick crafted, the
+    // knife on the hotbar and held; the same again when the world is launched a second time.
+    auto seen = [&](const std::string& part) {
+        return std::count_if(reports.begin(), reports.end(), [&](const std::string& l) {
+            return l.find(part) != std::string::npos;
+        });
+    };
+    EXPECT_EQ(seen("Player: inventory 5/10: Knife, Canned Beans, Water Bottle, Bandage, Map; "
+                   "worn nothing"),
+              1);
+    EXPECT_EQ(seen("Player: inventory 9/16: Knife, Canned Beans, Water Bottle, Bandage, Map, "
+                   "Wood x3, Stick; worn Backpack; hotbar Knife, -, -, -, -; held Knife"),
+              2);
+    EXPECT_EQ(seen("Player: inventory 0/10:; worn nothing"), 1);  // revived with nothing
     EXPECT_EQ(fx.device().log().total(plat::LogKind::Exception), 0u);
     EXPECT_EQ(fx.device().log().total(plat::LogKind::Error), 0u);
     // The menu's ad service outlives its scene: an authored id of its own would clash with
