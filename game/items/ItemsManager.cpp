@@ -554,9 +554,9 @@ void ItemsManager::surfaceEffect(const plat::phys::RaycastHit& hit) {
 // ---- helpers ----
 
 void ItemsManager::playOnce(const plat::media::AudioClipPtr& clip) {
-    if (plat::media::AudioSource* source = meleeAudioSource.get(); source && clip) {
-        source->playOneShot(clip);
-    }
+    // A body hidden at death drops its items without a sound.
+    plat::media::AudioSource* source = meleeAudioSource.get();
+    if (source && clip && source->isActiveAndEnabled()) source->playOneShot(clip);
 }
 
 void ItemsManager::setAnimatorBool(const std::string& name, bool value) {
