@@ -55,8 +55,11 @@ bool Client::send(const UpMessage& message) {
 // properties) is rare and always goes; the service's budget has room for it.
 bool Client::sendBudgeted(const UpMessage& message) {
     if (!link_ || offline_) return false;
-    Bytes bytes = encode(message);
-    bool reliable = !isUnreliable(message);
+    return sendBudgeted(encode(message), !isUnreliable(message));
+}
+
+bool Client::sendBudgeted(Bytes bytes, bool reliable) {
+    if (!link_ || offline_) return false;
     if (!budget_.take(bytes.size(), link_->now())) {
         if (reliable) {
             logError("sending too fast: a message past " +
@@ -774,15 +777,18 @@ bool Client::rpc(NetworkView& view, const std::string& method, RpcTarget target,
                    (target == RpcTarget::Host && master);
     // Sent before the local run, so the others get the arguments as they were at the send.
     if (!offline_ && !(target == RpcTarget::Host && master)) {
+        // Encoded once; the arguments are lent to the message and taken back for the local run.
+        UpMessage call(up::Rpc{id, method, target, std::move(args)});
+        Bytes bytes = encode(call);
+        args = std::move(std::get<up::Rpc>(call).args);
         // What the receivers get carries the sender's stamp: that form must fit.
-        size_t delivered =
-            encode(DownMessage(down::Rpc{id, method, args, localActor_, nickname_, master})).size();
+        size_t delivered = deliveredRpcSize(bytes.size(), target, localActor_, nickname_, master);
         if (delivered > limits::kMessageBytes) {
             logError("remote call '" + method + "' of " + std::to_string(delivered) +
                      " bytes is over the message limit: not sent");
             return false;
         }
-        if (!sendBudgeted(up::Rpc{id, method, target, args})) return false;
+        if (!sendBudgeted(std::move(bytes), true)) return false;
     }
     if (runHere) {
         int actor = offline_ && !room_ ? 1 : localActor_;

@@ -179,6 +179,7 @@ class Client final : public FrameSystem {
     void queue(std::function<void()> callback);
     bool send(const UpMessage& message);
     bool sendBudgeted(const UpMessage& message);
+    bool sendBudgeted(Bytes bytes, bool reliable);
     SendBudget freshBudget() const {
         return SendBudget(sendLimits_[0], sendLimits_[1], sendLimits_[2], sendLimits_[3]);
     }

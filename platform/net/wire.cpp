@@ -3,7 +3,10 @@
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <tuple>
 #include <type_traits>
+#include <utility>
+#include <variant>
 
 #define MSGPACK_NO_BOOST
 #include <msgpack.hpp>
@@ -602,7 +605,39 @@ std::optional<Variant> decodeMessage(std::span<const uint8_t> bytes, std::string
     return std::nullopt;
 }
 
+template <class Variant, class T, size_t I = 0>
+constexpr size_t alternativeIndex() {
+    if constexpr (std::is_same_v<std::variant_alternative_t<I, Variant>, T>) {
+        return I;
+    } else {
+        return alternativeIndex<Variant, T, I + 1>();
+    }
+}
+
+template <class M>
+constexpr uint32_t fieldCount() {
+    return static_cast<uint32_t>(std::tuple_size_v<decltype(std::declval<M&>().fields())>);
+}
+
 }  // namespace
+
+size_t deliveredRpcSize(size_t sentBytes, RpcTarget target, int32_t sender,
+                        const std::string& senderNickname, bool senderIsMaster) {
+    // What the sent form has of its own (its head and the target) and what the delivered
+    // form has instead (its head and the stamp), encoded as encodeMessage does.
+    Bytes sentOwn, deliveredOwn;
+    BytesOut sentOut{sentOwn}, deliveredOut{deliveredOwn};
+    Packer sent(sentOut), delivered(deliveredOut);
+    sent.pack_array(1 + fieldCount<up::Rpc>());
+    sent.pack_uint8(static_cast<uint8_t>(alternativeIndex<UpMessage, up::Rpc>()));
+    put(sent, target);
+    delivered.pack_array(1 + fieldCount<down::Rpc>());
+    delivered.pack_uint8(static_cast<uint8_t>(alternativeIndex<DownMessage, down::Rpc>()));
+    put(delivered, sender);
+    put(delivered, senderNickname);
+    put(delivered, senderIsMaster);
+    return sentBytes - sentOwn.size() + deliveredOwn.size();
+}
 
 Bytes encode(const UpMessage& message) {
     return encodeMessage(message);

@@ -19,6 +19,12 @@ using Bytes = std::vector<uint8_t>;
 Bytes encode(const UpMessage& message);
 Bytes encode(const DownMessage& message);
 
+// The size of a call as its receivers get it, stamped with its sender, from the size of the
+// call as sent (`sentBytes`, an encoded up::Rpc): the two share the view id, the method and
+// the arguments, so the sender checks the delivered form without encoding the call twice.
+size_t deliveredRpcSize(size_t sentBytes, RpcTarget target, int32_t sender,
+                        const std::string& senderNickname, bool senderIsMaster);
+
 std::optional<UpMessage> decodeUp(std::span<const uint8_t> bytes, std::string* error = nullptr);
 std::optional<DownMessage> decodeDown(std::span<const uint8_t> bytes, std::string* error = nullptr);
 

@@ -96,6 +96,24 @@ TEST(Rpc, SendsAreCheckedAgainstKnownSignaturesAndBadCallsAreDropped) {
     // Too large for the wire: refused at the sender, not half-sent.
     EXPECT_FALSE(view->rpc("say", RpcTarget::Others, {Value(std::string(300 * 1024, 'x'))}));
     EXPECT_TRUE(t.logged(0, "bytes is over the message limit: not sent"));
+    // The receivers get it with the sender's stamp: a call that fits only as sent is refused,
+    // one whose stamped form just fits goes.
+    auto stampedSize = [&](size_t length) {
+        return plat::net::encode(
+                   plat::net::DownMessage(plat::net::down::Rpc{view->viewId(),
+                                                               "say",
+                                                               {Value(std::string(length, 'x'))},
+                                                               t.client(0).localPlayer()->actor,
+                                                               "player0",
+                                                               true}))
+            .size();
+    };
+    size_t fits = 200000 + (plat::net::limits::kMessageBytes - stampedSize(200000));
+    ASSERT_EQ(stampedSize(fits), plat::net::limits::kMessageBytes);
+    EXPECT_FALSE(view->rpc("say", RpcTarget::Others, {Value(std::string(fits + 1, 'x'))}));
+    EXPECT_TRUE(t.logged(0, std::to_string(plat::net::limits::kMessageBytes + 1) +
+                                " bytes is over the message limit: not sent"));
+    EXPECT_TRUE(view->rpc("say", RpcTarget::Others, {Value(std::string(fits, 'x'))}));
     // A client writing the call by hand past the check: wrong kinds, unknown view.
     t.net.link(1)->injectUp(plat::net::encode(
         UpMessage(up::Rpc{kManagerView, "hit", RpcTarget::Others, {Value(5), Value(true)}})));

@@ -158,6 +158,38 @@ TEST(Wire, TextIsWellFormedUtf8WithinItsLength) {
     }
 }
 
+// The sender sizes the stamped form of its call from the form it sends: exactly, whatever
+// the target, the actor's number and the nickname's length (each crossing an encoding step).
+TEST(Wire, TheDeliveredSizeOfACallIsKnownFromItsSentSize) {
+    const RpcTarget targets[] = {RpcTarget::All, RpcTarget::Others, RpcTarget::Host,
+                                 RpcTarget::AllBuffered, RpcTarget::OthersBuffered};
+    const int32_t actors[] = {1, 127, 128, 255, 256, 65535, 65536, limits::kMaxActor};
+    const size_t nicknames[] = {0, 31, 32, 255, 256, 1000};
+    const ValueArray argLists[] = {{},
+                                   {Value(7), Value("a short text"), Value(glm::vec3(1, 2, 3))},
+                                   {Value(std::string(70000, 'x'))}};
+    for (RpcTarget target : targets) {
+        for (int32_t actor : actors) {
+            for (size_t n : nicknames) {
+                for (const ValueArray& args : argLists) {
+                    for (bool master : {false, true}) {
+                        std::string nickname(n, 'p');
+                        ViewId view = (ViewId(actor) << 32) + 1;
+                        size_t sent = encode(UpMessage(up::Rpc{view, "hit", target, args})).size();
+                        size_t delivered = encode(DownMessage(down::Rpc{view, "hit", args, actor,
+                                                                        nickname, master}))
+                                               .size();
+                        ASSERT_EQ(deliveredRpcSize(sent, target, actor, nickname, master),
+                                  delivered)
+                            << "actor " << actor << ", nickname of " << n << ", " << args.size()
+                            << " arguments";
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(Wire, DeepCopySharesNoArray) {
     auto inner = std::make_shared<IntArray>(IntArray{1});
     Value original(ValueArray{Value(inner)});
