@@ -5,13 +5,18 @@
 #include <cstdio>
 
 #include "game/items/ClothingManager.h"
+#include "game/items/CompassScript.h"
 #include "game/items/DestructibleProp.h"
+#include "game/items/DigitalClockScript.h"
 #include "game/items/DummyScript.h"
 #include "game/items/GunsManager.h"
 #include "game/items/HotbarManager.h"
 #include "game/items/InventoryManager.h"
 #include "game/items/ItemSpawnZone.h"
 #include "game/items/ItemsManager.h"
+#include "game/items/MapScript.h"
+#include "game/items/RadioPlayer.h"
+#include "game/items/WatchScript.h"
 #include "game/items/itemScript.h"
 #include "game/player/FirstPersonController.h"
 #include "game/player/OxygenHandler.h"
@@ -31,7 +36,7 @@ namespace {
 const char* const kNames =
     "x, y, z, speed, health, hunger, thirst, infection, armor, alive, walking, swimming, "
     "grounded, pose, oxygen, perspective, held, items, space, animation, broken, ragdolls, "
-    "ammo, aiming, reloading";
+    "ammo, aiming, reloading, radio, needle, clock, hand, pointerx, pointery";
 
 const char* walkingName(WalkingState s) {
     switch (s) {
@@ -222,6 +227,36 @@ ValueRead readGameValue(plat::GameObject& o, const std::string& name) {
         auto* particles = o.getComponent<ParticleManager>();
         if (!particles) return missing(o, "particle manager");
         return number(fallingRagdolls(*particles));
+    }
+    if (name == "radio") {
+        auto* radio = o.getComponent<RadioPlayer>();
+        if (!radio) return missing(o, "radio");
+        plat::media::AudioSource* source = radio->audioSource.get();
+        if (!radio->isOn || !source || !source->isPlaying() || !source->clip()) return word("off");
+        return word(source->clip()->name);
+    }
+    // The held model's own faces: the compass needle's and the watch hand's turn in degrees,
+    // the clock's text, the map pointer's place on the map.
+    if (name == "needle") {
+        auto* compass = o.getComponentInChildren<CompassScript>();
+        if (!compass || !compass->arrowTransform) return missing(o, "compass in hand");
+        return number(compass->arrowTransform->transform().localEulerAngles().z);
+    }
+    if (name == "hand") {
+        auto* watch = o.getComponentInChildren<WatchScript>();
+        if (!watch || !watch->arrowTransform) return missing(o, "watch in hand");
+        return number(watch->arrowTransform->transform().localEulerAngles().z);
+    }
+    if (name == "clock") {
+        auto* clock = o.getComponentInChildren<DigitalClockScript>();
+        if (!clock || !clock->timeText) return missing(o, "clock in hand");
+        return word(clock->timeText->text);
+    }
+    if (name == "pointerx" || name == "pointery") {
+        auto* map = o.getComponentInChildren<MapScript>();
+        if (!map || !map->pointer) return missing(o, "map in hand");
+        glm::vec3 at = map->pointer->transform().localPosition();
+        return number(name == "pointerx" ? at.x : at.y);
     }
     return {"unknown value '" + name + "' (known: " + kNames + ")", {}};
 }

@@ -162,6 +162,13 @@ std::string parseLine(const std::vector<Token>& t, ScriptStep& s) {
         return {};
     }
     if (cmd == "inventory") return pathArg(K::Inventory);
+    if (cmd == "print") {
+        if (t.size() != 3 || t[1].quoted || t[2].quoted) return "print takes PATH NAME";
+        s.kind = K::Print;
+        s.path = t[1].value;
+        s.name = t[2].value;
+        return {};
+    }
     if (cmd == "spawn") {
         s.kind = K::Spawn;
         if (t.size() == 2 && !t[1].quoted) {
@@ -399,6 +406,7 @@ void holdFor(ScriptDriver& d, float seconds) {
 struct RunState {
     bool fingerDown = false;
     std::map<std::string, ScriptValue> remembered;  // by "PATH NAME"
+    std::string printed;                            // a value shown under the step's line
 };
 
 std::string runStep(const ScriptStep& s, ScriptDriver& d, RunState& state) {
@@ -406,6 +414,12 @@ std::string runStep(const ScriptStep& s, ScriptDriver& d, RunState& state) {
     std::string why;
     bool& fingerDown = state.fingerDown;
     switch (s.kind) {
+        case K::Print: {
+            ValueRead read = d.valueOf(s.path, s.name);
+            if (!read.error.empty()) return read.error;
+            state.printed = s.path + " " + s.name + " = " + read.value.show();
+            return {};
+        }
         case K::Drag: {
             if (fingerDown) return "a finger is already down (lift it first)";
             why = d.touchDown(s.x, s.y);
@@ -577,7 +591,9 @@ ScriptResult runScript(const ParsedScript& script, ScriptDriver& driver,
             progress("[" + std::to_string(i + 1) + "/" + std::to_string(n) + "] line " +
                      std::to_string(s.line) + ": " + describe(s));
         }
+        state.printed.clear();
         std::string why = runStep(s, driver, state);
+        if (!state.printed.empty() && progress) progress("    " + state.printed);
         if (!why.empty()) {
             if (fingerDown) driver.touchUp();
             return {false, "line " + std::to_string(s.line) + ": " + why};

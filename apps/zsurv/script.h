@@ -40,6 +40,7 @@
 //                                  menu would
 //   give PATH ITEM_ID [COUNT]      adds COUNT (default 1) new items through the local
 //                                  inventory and prints how many it took
+//   print PATH NAME                prints a value of the object, by the names `expect` reads
 //   inventory PATH                 prints the local inventory of the player at PATH: its
 //                                  slots in order, its space, the worn clothing, the hotbar
 //                                  and the held item
@@ -59,8 +60,11 @@
 //                                  state its animator plays), broken (a breakable prop),
 //                                  ragdolls (on the particle manager: how many are falling),
 //                                  ammo (the held gun's rounds), aiming, reloading
-//                                  (true/false); OP is == != < <= > >= (the last four for
-//                                  numbers)
+//                                  (true/false), radio (off or the song playing), and of the
+//                                  model in hand: needle and hand (the compass needle's and the
+//                                  watch hand's turn in degrees), clock (the clock's face),
+//                                  pointerx and pointery (the map pointer's place on the map);
+//                                  OP is == != < <= > >= (the last four for numbers)
 //
 // Paths name objects from a scene root, "/"-separated. Texts are double-quoted with \" and \\.
 
@@ -119,7 +123,8 @@ struct ScriptStep {
         Inventory,
         Hit,
         Equip,
-        Remember
+        Remember,
+        Print
     };
     Kind kind;
     int line = 0;

@@ -47,5 +47,10 @@ void registerItemTypes(plat::Registry& registry) {
     PLAT_REGISTER(registry, DestructibleProp);
     PLAT_REGISTER(registry, DummyScript);
     PLAT_REGISTER(registry, RagdollClothingManager);
+    PLAT_REGISTER(registry, RadioPlayer);
+    PLAT_REGISTER(registry, CompassScript);
+    PLAT_REGISTER(registry, DigitalClockScript);
+    PLAT_REGISTER(registry, WatchScript);
+    PLAT_REGISTER(registry, MapScript);
     Crafting::registerCraftingTypes(registry);
 }

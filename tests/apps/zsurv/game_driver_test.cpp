@@ -229,6 +229,21 @@ TEST_F(MapDriver, SpawnsOfflineThenReadsWritesCallsAndWatches) {
     EXPECT_NEAR(driver.gameTime(), 1.5 + 1.0 / 60, 1e-6);  // with the frame before the spawn
 }
 
+// The model in hand answers for its faces, the body for its radio; the yaw turns the body.
+TEST_F(MapDriver, ReadsTheHeldModelsFacesAndTheRadio) {
+    spawnAt({0.0f, 28.8f, 372.0f});
+    EXPECT_EQ(driver.valueOf("Player", "radio").value.text, "off");
+    EXPECT_EQ(driver.valueOf("Player", "needle").error, "Player has no compass in hand");
+    ASSERT_EQ(driver.give("Player", "compass", 1), "");
+    driver.stepFrame();  // the body's hands start
+    InventoryManager::instance->get()->equipItem(0);
+    EXPECT_EQ(driver.set("Player", "yaw", zsurv::ScriptValue::of(90.0)), "");
+    driver.stepFrame();
+    EXPECT_NEAR(driver.valueOf("Player", "needle").value.number, 202.0, 1e-3);
+    EXPECT_EQ(driver.valueOf("Player", "clock").error, "Player has no clock in hand");
+    EXPECT_EQ(driver.valueOf("Player", "pointerx").error, "Player has no map in hand");
+}
+
 TEST_F(MapDriver, RefusalsSayWhy) {
     spawnAt({0.0f, 28.8f, 372.0f});
     using V = zsurv::ScriptValue;

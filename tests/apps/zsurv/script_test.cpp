@@ -320,6 +320,21 @@ TEST(ScriptRun, ValueExpectationsWaitCompareAndSayWhatTheyFound) {
     }
 }
 
+// A printed value is its own progress line under the step's; an unknown value fails the step.
+TEST(ScriptRun, PrintShowsAValueUnderItsStep) {
+    FakeDriver d;
+    std::vector<std::string> lines;
+    auto r = run("print Body pose\nprint Body health\n", d, &lines);
+    EXPECT_TRUE(r.ok) << r.reason;
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "[1/2] line 1: print Body pose", "    Body pose = crouch",
+                         "[2/2] line 2: print Body health", "    Body health = 100"}));
+    EXPECT_EQ(d.frame, 0);  // printing lets no time pass
+    FakeDriver e;
+    EXPECT_EQ(run("print Body colour", e).reason, "line 1: unknown value 'colour'");
+    EXPECT_EQ(parseScript("print Body").error, "line 1: print takes PATH NAME");
+}
+
 TEST(ScriptRun, FailuresGiveOneLineWithTheScriptLine) {
     const std::pair<const char*, const char*> cases[] = {
         {"click Nope", "line 1: no object at Nope"},

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/angles.h"
 #include "platform/core/engine.h"
 #include "platform/core/transform.h"
 #include "tests/support/harness.h"
@@ -102,3 +103,21 @@ TEST(TransformTest, LookAtPointsForward) {
 }
 
 }  // namespace
+
+// Angles about the vertical: clockwise seen from above is negative from the first direction
+// to the second, opposite directions (whose cross product lies across the axis) give +180,
+// and a zero direction gives 0.
+TEST(Angles, SignedAngleAboutAnAxis) {
+    const glm::vec3 up(0, 1, 0), north(0, 0, 1);
+    struct Case {
+        glm::vec3 from, to;
+        float degrees;
+    };
+    for (const Case& c :
+         {Case{north, north, 0}, Case{{1, 0, 0}, north, -90}, Case{{-1, 0, 0}, north, 90},
+          Case{{0, 0, -1}, north, 180}, Case{{1, 0, 1}, north, -45}, Case{{0, 0, 0}, north, 0},
+          Case{{2, 0, 0}, {0, 0, 3}, -90}}) {
+        EXPECT_NEAR(plat::signedAngle(c.from, c.to, up), c.degrees, 1e-3f)
+            << c.from.x << "," << c.from.z << " to " << c.to.x << "," << c.to.z;
+    }
+}
