@@ -3,6 +3,8 @@
 #include "platform/core/registry.h"
 
 #include "game/items/CraftingRecipe.h"
+#include "game/items/CrativeItemSlot.h"
+#include "game/items/creativeModeManager.h"
 #include "game/items/DropOnDeath.h"
 #include "game/items/ItemLootZone.h"
 #include "game/items/ItemSpawnZone.h"
@@ -52,5 +54,7 @@ void registerItemTypes(plat::Registry& registry) {
     PLAT_REGISTER(registry, DigitalClockScript);
     PLAT_REGISTER(registry, WatchScript);
     PLAT_REGISTER(registry, MapScript);
+    PLAT_REGISTER(registry, creativeModeManager);
+    PLAT_REGISTER(registry, CrativeItemSlot);
     Crafting::registerCraftingTypes(registry);
 }
