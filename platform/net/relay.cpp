@@ -410,8 +410,14 @@ class EnetLink final : public Link {
     double now() const override { return steadySeconds(); }
 
     void flush() override {
-        pump();
         enet_host_flush(host_);
+        // A backlog waits for acknowledgements to make room: they are read now and what they
+        // let through goes too. Otherwise the socket waits for the next poll, which reads it
+        // first thing, so an ordinary frame reads it once, not twice.
+        if (backlogged()) {
+            pump();
+            enet_host_flush(host_);
+        }
     }
 
     void poll(std::vector<DownMessage>& out) override {
@@ -432,6 +438,12 @@ class EnetLink final : public Link {
     int pingMs() const override { return connected_ ? static_cast<int>(peer_->roundTripTime) : 0; }
 
   private:
+    // Messages wait in the link, or in ENet past what it may have unacknowledged.
+    bool backlogged() const {
+        return !waiting_.empty() ||
+               (peer_ && connected_ && !enet_list_empty(&peer_->outgoingCommands));
+    }
+
     // Hands the waiting reliable messages to ENet while its window has room (or all of them).
     void feed(bool all = false) {
         while (!waiting_.empty() &&
