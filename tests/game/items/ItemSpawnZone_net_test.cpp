@@ -529,6 +529,27 @@ TEST(LootPicks, EachPickFollowsTheRaritySplitAndATableWithAnEmptyListGivesNothin
     EXPECT_TRUE(rare >= 2 && rare <= 20) << rare;
 }
 
+// A holding zone is left empty at start, but the manager's refill fills it too when it has a
+// table of its own.
+TEST(LootPicks, AHoldingZoneWithATableFillsOnlyWithTheRefill) {
+    test::DeviceFixture fx;
+    ZoneSpec holding;
+    holding.name = "Holding";
+    holding.holding = true;
+    loot_test::prepare(fx.device(), {holding});
+    auto& client = fx.device().subsystem<plat::net::Client>();
+    client.setOfflineMode(true);
+    client.createRoom("world", {});
+    fx.steps(2);
+    ASSERT_TRUE(fx.engine().loadScene("LootYard"));
+    fx.steps(2);
+    ItemSpawnZone* zone = loot_test::zoneOn(fx.device(), "Holding");
+    ASSERT_NE(zone, nullptr);
+    EXPECT_EQ(zone->spawnedCount, 0);
+    ItemZonesManager::instance.get()->respawnAllZones();
+    EXPECT_GT(zone->spawnedCount, 0);
+}
+
 TEST(LootPicks, AZoneWithoutANetworkViewLogsAndRemovesItself) {
     test::DeviceFixture fx;
     ZoneSpec bare;
