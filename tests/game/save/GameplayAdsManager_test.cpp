@@ -128,6 +128,10 @@ TEST_F(ReviveTest, AGrantedAdRevivesAtThePlaceOfDeathAfterTheNearZombiesDie) {
     body->setHealth(0);  // died of hunger, say
     EXPECT_TRUE(ads().revivePending());
     EXPECT_FALSE(body->gameObject().activeSelf());
+    // The snapshot shares no array with the profile the death goes on writing.
+    ASSERT_NE(ads().savedProfile, nullptr);
+    EXPECT_NE((*ads().savedProfile)[12].asIntArray(), PlayerProfile::current->hotbar);
+    EXPECT_NE((*ads().savedProfile)[9].asIntArray(), PlayerProfile::current->effects);
     // Without a revive the next spawn starts at the marker with full vitals.
     ASSERT_NE(filed(), nullptr);
     EXPECT_EQ(filed()->position, kSpawnMarker);

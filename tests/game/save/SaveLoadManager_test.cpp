@@ -397,15 +397,17 @@ TEST_F(SaveLoadManagerTest, TheSpawnRestoresTheSavedEffectsAndASaveStoresThemBac
     EXPECT_EQ(*stored->effects, (plat::IntArray{4, 5}));
 }
 
-// The worn backpack comes back before the inventory, so all twelve items fit its space; the
+// The worn clothing comes back before the inventory, so all twelve items keep their room; the
 // hotbar comes back last, so its index finds the twelfth. The vest on the chest leaves the
 // arms and the held-item hand in place.
 TEST_F(SaveLoadManagerTest, TheSpawnRestoresClothingThenInventoryThenHotbar) {
     ASSERT_TRUE(allInRoom());
     on(1, [&] {
         PlayerProfile& p = *PlayerProfile::current;
-        p.clothing = save_test::values({plat::Value(), save_test::itemRecord("backpack", 1),
-                                        save_test::itemRecord("police_vest", 2)});
+        // The vest first: worn alone it leaves ten slots, which would drop two items of an
+        // inventory already restored.
+        p.clothing = save_test::values({plat::Value(), save_test::itemRecord("police_vest", 2),
+                                        save_test::itemRecord("backpack", 1)});
         plat::ValueArray carried;
         for (int i = 0; i < 12; ++i)
             carried.push_back(save_test::itemRecord(i == 11 ? "canned_beans" : "wood", 10 + i));
