@@ -112,11 +112,13 @@ void listWorlds(plat::Device& device) {
     std::sort(files.begin(), files.end());
     for (const std::filesystem::path& file : files) {
         std::shared_ptr<SaveData> world = SerializationManager::Load(file.stem().string());
+        const std::string shown =
+            std::string(SerializationManager::kWorldFolder) + "/" + file.filename().string();
         if (!world) {
-            std::printf("world file %s: unreadable\n", file.c_str());
+            std::printf("world file %s: unreadable\n", shown.c_str());
             continue;
         }
-        std::printf("world file %s: \"%s\", %d player(s)\n", file.c_str(),
+        std::printf("world file %s: \"%s\", %d player(s)\n", shown.c_str(),
                     world->saveName.value_or("").c_str(), world->AllPlayerData.Count());
         for (const auto& p : world->AllPlayerData) {
             if (!p) continue;
