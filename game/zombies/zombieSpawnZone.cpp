@@ -98,6 +98,11 @@ void zombieSpawnZone::spawnWave() {
 }
 
 void zombieSpawnZone::spawnZombieAt(int place, float x, float z) {
+    if (place < 0 || size_t(place) >= allZombies.size()) {
+        plat::logWarning(describe() + ": spawn at place " + std::to_string(place) +
+                         " outside the zone ignored");
+        return;
+    }
     glm::vec3 point{x, transform().position().y, z};
     for (auto& slot : playerCheckBuffer)
         slot = nullptr;

@@ -136,6 +136,14 @@ TEST_F(ZoneTest, ACellWithAPlayerNearOrNoWalkableGroundStaysEmpty) {
     EXPECT_FALSE(z->allZombies[1]);
     EXPECT_EQ(z->liveCount, 1);
     EXPECT_FALSE(fx->device().log().contains("Error spawning new zombie"));
+
+    // Places outside the zone's list make nothing and touch no other place.
+    for (int place : {-1, 2, 255}) {
+        z->spawnZombieAt(place, -20, 0);
+        EXPECT_TRUE(fx->device().log().contains("spawn at place " + std::to_string(place) +
+                                                " outside the zone ignored"));
+    }
+    EXPECT_EQ(z->liveCount, 1);
 }
 
 TEST_F(ZoneTest, AZombieDiesOnceWhenItIsClearedAndShotInTheSameFrame) {
