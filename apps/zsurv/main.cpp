@@ -184,8 +184,13 @@ int run(const RunOptions& options) {
         plat::DeviceScope scope(device);
         plat::useAuthoredData(device, buildGameRegistry(), assets);
         if (options.scene == "BigMap1") {
-            // The map is played in a world, as the menu opens one.
-            if (std::string why = zsurv::openSinglePlayerWorld(device, "Demo"); !why.empty())
+            // The map is played in a world, as the menu opens one: a creative world, as the
+            // creative grant makes it, so the demo can show the creative item list.
+            zsurv::NewWorldOptions creative;
+            creative.creativeMode = true;
+            if (std::string why =
+                    zsurv::openSinglePlayerWorld(device, "Demo", "Survivor", creative);
+                !why.empty())
                 return fail(why);
             std::printf("single-player world Demo opened\n");
         } else if (!device.engine().loadScene(options.scene)) {

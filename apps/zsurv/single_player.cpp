@@ -13,7 +13,8 @@
 namespace zsurv {
 
 std::string openSinglePlayerWorld(plat::Device& device, const std::string& worldName,
-                                  const std::string& fallbackName) {
+                                  const std::string& fallbackName,
+                                  const NewWorldOptions& newWorld) {
     plat::DeviceScope scope(device);
     std::string name = device.prefs().getString(PrefKeys::usernameKey);
     if (name.empty()) {
@@ -35,6 +36,7 @@ std::string openSinglePlayerWorld(plat::Device& device, const std::string& world
         world->saveName = worldName;
         world->fileName = worldName;
         world->serverData->multiplayer = false;
+        world->serverData->creativeMode = newWorld.creativeMode;
         if (!SerializationManager::save(worldName, world))
             return "cannot write the world " + worldName;
     }

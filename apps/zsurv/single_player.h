@@ -9,10 +9,16 @@
 
 namespace zsurv {
 
-// Loads "BigMap1" in the single-player world `worldName`, made when the data folder has none
-// of that name; the user name is the stored one, or `fallbackName` stored when there is none.
-// Returns an empty string, or why the world could not be opened.
+// What a world made here takes over, as a new world takes the menu's ad-granted options.
+struct NewWorldOptions {
+    bool creativeMode = false;
+};
+
+// Loads "BigMap1" in the single-player world `worldName`, made with `options` when the data
+// folder has none of that name; the user name is the stored one, or `fallbackName` stored when
+// there is none. Returns an empty string, or why the world could not be opened.
 std::string openSinglePlayerWorld(plat::Device& device, const std::string& worldName,
-                                  const std::string& fallbackName = "Survivor");
+                                  const std::string& fallbackName = "Survivor",
+                                  const NewWorldOptions& options = {});
 
 }  // namespace zsurv

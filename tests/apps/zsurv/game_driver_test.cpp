@@ -183,9 +183,10 @@ struct MapDriver : ::testing::Test {
     std::vector<std::string> reports;
     void SetUp() override {
         plat::useAuthoredData(fx.device(), buildGameRegistry(), plat::defaultAssetsRoot());
-        ASSERT_EQ(zsurv::openSinglePlayerWorld(fx.device(), "Map"), "");
+        ASSERT_EQ(zsurv::openSinglePlayerWorld(fx.device(), "Map", "Survivor", worldOptions()), "");
         driver.report = [this](const std::string& l) { reports.push_back(l); };
     }
+    virtual zsurv::NewWorldOptions worldOptions() const { return {}; }
     // The spawn button once the map has started, with the profile placed at `at` as a
     // returning player's would be.
     void spawnAt(glm::vec3 at) {
@@ -356,8 +357,16 @@ TEST_F(MapDriver, ALootZoneWatchPrintsTheItemsLyingInIt) {
     EXPECT_TRUE(reported("] LootZones/HoldingZone: 1 item: Knife at ("));
 }
 
-// The main job's demo, as `./dev run` plays it.
-TEST_F(MapDriver, TheMapDemoPasses) {
+// The map's demo, as `./dev run --scene BigMap1` plays it: in a creative world.
+struct MapDemoDriver : MapDriver {
+    zsurv::NewWorldOptions worldOptions() const override {
+        zsurv::NewWorldOptions creative;
+        creative.creativeMode = true;
+        return creative;
+    }
+};
+
+TEST_F(MapDemoDriver, TheMapDemoPasses) {
     std::ifstream in(plat::defaultAssetsRoot() / "scripts" / "demo.txt");
     std::stringstream text;
     text << in.rdbuf();
@@ -381,7 +390,9 @@ TEST_F(MapDriver, TheMapDemoPasses) {
           // The loot: a filled zone, a dead zombie's drop, a drop into the holding zone picked
           // up by looking at it.
           "LootZones/TownLoot: 9 items: ", "LootZones/HoldingZone: 1 item: ",
-          "LootZones/HoldingZone: 2 items: ", "Canned Beans at", "HUD: prompt Canned Beans"}) {
+          "LootZones/HoldingZone: 2 items: ", "Canned Beans at", "HUD: prompt Canned Beans",
+          // The creative list's first entry pressed twice.
+          "Player: inventory 2/10: Pistol ("}) {
         EXPECT_TRUE(reported(seen)) << seen;
     }
     EXPECT_EQ(fx.device().log().count(plat::LogKind::Exception), 0u);

@@ -56,7 +56,8 @@ class CreativeListTest : public ::testing::Test {
         });
         ASSERT_TRUE(fx.engine().loadScene("CreativeMap"));
         fx.step();
-        manager = fx.engine().findObjectOfType<creativeModeManager>();
+        // The shipped HUD has a list of its own: this test drives its own.
+        manager = fx.engine().find("CreativeList")->getComponent<creativeModeManager>();
     }
     std::vector<CrativeItemSlot*> entries() {
         std::vector<CrativeItemSlot*> out;

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "game/items/CrativeItemSlot.h"
+#include "game/items/creativeModeManager.h"
 #include "game/ui/EffectBox.h"
 #include "game/ui/MinimapScript.h"
 #include "game/ui/PlayerCanvas.h"
@@ -27,6 +29,9 @@ inline void registerHudTypes(plat::Registry& r) {
     PLAT_REGISTER(r, EffectBox);
     PLAT_REGISTER(r, PlayerNotifications);
     PLAT_REGISTER(r, UnderwaterEffect);
+    // The HUD's creative item list.
+    PLAT_REGISTER(r, creativeModeManager);
+    PLAT_REGISTER(r, CrativeItemSlot);
 }
 
 namespace test {
