@@ -301,9 +301,15 @@ void ItemsManager::itemDequipRequest() {
 }
 
 void ItemsManager::itemEquipRequest(const std::string& id) {
-    if (id.empty()) return;
+    if (id.empty()) {
+        plat::logWarning("itemEquipRequest: an empty item id; dropped");
+        return;
+    }
     ItemPtr definition = itemsDatabase::getItemById(id);
-    if (!definition) return;
+    if (!definition) {
+        plat::logWarning("itemEquipRequest: no item \"" + id + "\" in the catalogue; dropped");
+        return;
+    }
     shownItem_ = definition;
     if (AnimationManager* anim = animator.get())
         anim->setControllerOverride(definition->animations);
@@ -503,18 +509,25 @@ void ItemsManager::hitEnemy(PlayerController* target, const plat::phys::RaycastH
                             int damage) {
     if (!target) return;
     target->takeDamage(damageByte(damage), false);
-    if (AnimationManager* anim = animator.get()) anim->playCameraEffect("HitEffect");
-    // The HUD's hit marker shows here once the HUD has one.
-    if (pv) pv->rpc("hitEnemyEffects", plat::net::RpcTarget::All, {plat::Value(hit.point)});
+    hitFeedback(hit);
 }
 
 void ItemsManager::hitEnemy(IDamageable* target, const plat::phys::RaycastHit& hit, int damage,
                             bool stun) {
     if (!target) return;
     target->takeDamage(damageByte(damage), stun);
+    hitFeedback(hit);
+}
+
+void ItemsManager::hitFeedback(const plat::phys::RaycastHit& hit) {
     if (AnimationManager* anim = animator.get()) anim->playCameraEffect("HitEffect");
-    // The HUD's hit marker shows here once the HUD has one.
-    if (pv) pv->rpc("hitEnemyEffects", plat::net::RpcTarget::All, {plat::Value(hit.point)});
+    if (PlayerCanvas* canvas = playerCanvas.get()) canvas->showHitMarker();
+    // Sent to all: the sound and blood show here inside the send, then on every other copy.
+    if (pv) {
+        pv->rpc("hitEnemyEffects", plat::net::RpcTarget::All, {plat::Value(hit.point)});
+    } else {
+        hitEnemyEffects(hit.point);
+    }
 }
 
 void ItemsManager::hitEnemyEffects(glm::vec3 point) {

@@ -130,6 +130,9 @@ class ItemsManager : public plat::Component {
     void playOnce(const plat::media::AudioClipPtr& clip);
     void setAnimatorBool(const std::string& name, bool value);
     void surfaceEffect(const plat::phys::RaycastHit& hit);
+    // What a hit on a player or a zombie shows: the camera shake and hit marker here, the
+    // sound and blood on every copy.
+    void hitFeedback(const plat::phys::RaycastHit& hit);
     // The third-person ray: from 2 units ahead of the third-person camera, along its forward.
     bool thirdPersonRay(glm::vec3& origin, glm::vec3& direction) const;
 

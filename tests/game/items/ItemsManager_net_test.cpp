@@ -128,6 +128,20 @@ TEST_F(HeldItemsNet, OnlyTheOwnersEquipPutAwayAndHitCallsAreObeyed) {
     EXPECT_TRUE(onHost->meleeAudioSource->played().empty());
     EXPECT_TRUE(onOther->meleeAudioSource->played().empty());
 
+    // From the owner, an empty id or one the catalogue lacks is dropped with a log line.
+    {
+        plat::DeviceScope scope(net.device(1));
+        for (const char* id : {"", "ghost"})
+            owner->pv->rpc("itemEquipRequest", plat::net::RpcTarget::Others,
+                           {plat::Value(std::string(id))});
+    }
+    net.steps(3);
+    for (size_t i : {0u, 2u}) {
+        EXPECT_TRUE(shows(i, i == 0 ? onHost : onOther, "knife"));
+        EXPECT_TRUE(net.device(i).log().contains("itemEquipRequest: an empty item id; dropped"));
+        EXPECT_TRUE(net.device(i).log().contains("no item \"ghost\" in the catalogue"));
+    }
+
     // The owner's own hit effects replay on every copy; a non-finite point nowhere.
     {
         plat::DeviceScope scope(net.device(1));

@@ -29,6 +29,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_files.h"
+#include "platform/media/animation.h"
 #include "platform/media/animator.h"
 #include "platform/media/audio_source.h"
 #include "platform/net/client.h"
@@ -301,6 +302,52 @@ TEST_F(HeldItems, AnotherPlayerIsHurtOnlyWithPvpOn) {
     items->checkForEnemies(20, 3, true);
     EXPECT_EQ(target->health, 80);
     ServerManager::pvp = false;
+}
+
+// The hit marker and the camera shake answer only hits that damage a player or a zombie.
+TEST_F(HeldItems, TheHitMarkerShowsForPlayersAndZombiesOnly) {
+    plat::media::Animation& marker = *items->playerCanvas->hitMarker;
+    plat::media::Animator& camera = *items->animator->cameraAnimator;
+    auto shakes = [&] {
+        int n = 0;
+        for (const auto& r : camera.journal().entries())
+            n += r.kind == plat::media::AnimatorRecord::Kind::Play && r.name == "HitEffect";
+        return n;
+    };
+    struct Case {
+        const char* target;  // "player", "zombie", "dummy" (untagged damageable), "metal"
+        bool pvp;
+        bool marked;
+    };
+    const Case cases[] = {
+        {"zombie", false, true}, {"player", true, true},  {"player", false, false},
+        {"dummy", false, false}, {"metal", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.target) + (c.pvp ? " with pvp" : ""));
+        plat::GameObject* target = nullptr;
+        if (std::string(c.target) == "player") {
+            target = client().instantiate("Player", {0, 0.05f, 2}, glm::quat(1, 0, 0, 0));
+        } else if (std::string(c.target) == "zombie") {
+            target = addBox(fx.engine(), "Zombie", "NPC");
+            target->addComponent<HitRecorder>();
+        } else if (std::string(c.target) == "dummy") {
+            target = addBox(fx.engine(), "Dummy", "Untagged");
+            target->addComponent<HitRecorder>();
+        } else {
+            target = addBox(fx.engine(), "Pipe", "Metal");
+        }
+        fx.step(kDt);
+        ServerManager::pvp = c.pvp;
+        const size_t marks = marker.journal().size();
+        const int shaken = shakes();
+        items->checkForEnemies(20, 3, false);
+        ServerManager::pvp = false;
+        EXPECT_EQ(marker.journal().size() - marks, c.marked ? 1u : 0u);
+        EXPECT_EQ(shakes() - shaken, c.marked ? 1 : 0);
+        fx.engine().destroy(target);
+        fx.step(kDt);
+    }
 }
 
 TEST_F(HeldItems, LookingAtAWorldItemShowsItAndThePressPicksItUp) {
