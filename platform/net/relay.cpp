@@ -386,6 +386,8 @@ class EnetLink final : public Link {
             enet_peer_disconnect(peer_, 0);
             enet_host_flush(host_);
         }
+        for (ENetPacket* packet : arrived_)
+            enet_packet_destroy(packet);
         enet_host_destroy(host_);  // releases what ENet still holds, while inFlight_ lives
     }
 
@@ -422,18 +424,24 @@ class EnetLink final : public Link {
 
     void poll(std::vector<DownMessage>& out) override {
         pump();
-        for (auto& bytes : received_) {
+        // Read where ENet received them, with no copy of the bytes first.
+        for (ENetPacket* packet : arrived_) {
             std::string error;
-            if (auto m = decodeDown(bytes, &error)) {
+            if (auto m = decodeDown(std::span<const uint8_t>(packet->data, packet->dataLength),
+                                    &error)) {
                 out.push_back(std::move(*m));
             } else {
                 logWarning("malformed message from the relay dropped: " + error);
             }
+            enet_packet_destroy(packet);
         }
-        received_.clear();
+        arrived_.clear();
+        for (auto& m : said_)
+            out.push_back(std::move(m));
+        said_.clear();
     }
 
-    bool closed() const override { return closed_ && received_.empty(); }
+    bool closed() const override { return closed_ && arrived_.empty() && said_.empty(); }
     DisconnectCause closeCause() const override { return cause_; }
     int pingMs() const override { return connected_ ? static_cast<int>(peer_->roundTripTime) : 0; }
 
@@ -472,9 +480,7 @@ class EnetLink final : public Link {
                     feed();
                     break;
                 case ENET_EVENT_TYPE_RECEIVE:
-                    received_.emplace_back(event.packet->data,
-                                           event.packet->data + event.packet->dataLength);
-                    enet_packet_destroy(event.packet);
+                    arrived_.push_back(event.packet);
                     break;
                 case ENET_EVENT_TYPE_DISCONNECT:
                     closed_ = true;
@@ -482,8 +488,8 @@ class EnetLink final : public Link {
                     // A relay that could not send its reason as a message puts it here.
                     if (event.data == static_cast<uint32_t>(RelayDrop::TooManyFromAddress)) {
                         cause_ = DisconnectCause::Refused;
-                        received_.push_back(encode(DownMessage(down::Disconnected{
-                            cause_, "The server takes no more connections from this address"})));
+                        said_.push_back(down::Disconnected{
+                            cause_, "The server takes no more connections from this address"});
                     }
                     peer_ = nullptr;
                     return;
@@ -509,7 +515,8 @@ class EnetLink final : public Link {
     DisconnectCause cause_ = DisconnectCause::None;
     std::deque<Bytes> waiting_;  // reliable, not yet handed to ENet
     LinkInFlight inFlight_;
-    std::vector<Bytes> received_;
+    std::vector<ENetPacket*> arrived_;  // received, read at the next poll
+    std::vector<DownMessage> said_;     // what the relay said in a disconnect's code
 };
 
 }  // namespace

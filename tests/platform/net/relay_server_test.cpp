@@ -184,4 +184,43 @@ TEST(RelayServer, AClientLinkDeliversABacklogWholeAndInOrder) {
     enet_host_destroy(far);
 }
 
+// Refused at the door, a client's link still hands the game the relay's reason, as a message
+// before the link counts as closed.
+TEST(RelayServer, AConnectionRefusedAtTheDoorReachesTheGameWithItsReason) {
+    RelayOptions options;
+    options.bindAddress = "127.0.0.1";
+    options.maxPerAddress = 1;
+    RelayServer server(options);
+    std::string error;
+    ASSERT_TRUE(server.start(error)) << error;
+    RelayConnector connector("127.0.0.1:" + std::to_string(server.port()));
+    std::unique_ptr<Link> first = connector.open("eu", error);
+    ASSERT_TRUE(first) << error;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (server.connectionCount() < 1 && std::chrono::steady_clock::now() < deadline) {
+        server.poll(1);
+        std::vector<DownMessage> ignored;
+        first->poll(ignored);
+    }
+    ASSERT_EQ(server.connectionCount(), 1u);
+    std::unique_ptr<Link> second = connector.open("eu", error);
+    ASSERT_TRUE(second) << error;
+    std::vector<DownMessage> got;
+    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!second->closed() && std::chrono::steady_clock::now() < deadline) {
+        server.poll(1);
+        std::vector<DownMessage> ignored;
+        first->poll(ignored);
+        second->poll(got);
+    }
+    EXPECT_TRUE(second->closed());
+    EXPECT_EQ(second->closeCause(), DisconnectCause::Refused);
+    ASSERT_EQ(got.size(), 1u);
+    ASSERT_TRUE(std::holds_alternative<down::Disconnected>(got[0]));
+    EXPECT_EQ(std::get<down::Disconnected>(got[0]).cause, DisconnectCause::Refused);
+    EXPECT_NE(std::get<down::Disconnected>(got[0]).message.find("no more connections"),
+              std::string::npos);
+    EXPECT_EQ(server.connectionCount(), 1u);
+}
+
 }  // namespace
