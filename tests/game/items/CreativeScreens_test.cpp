@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "game/hosting/MenuAdsManager.h"
 #include "game/hosting/ServerManager.h"
+#include "game/hosting/WorldsManager.h"
 #include "game/items/CrativeItemSlot.h"
 #include "game/items/InventoryManager.h"
 #include "game/items/creativeModeManager.h"
@@ -23,6 +25,7 @@
 #include "platform/ui/text.h"
 #include "tests/game/items/held_items_scene.h"
 #include "tests/support/harness.h"
+#include "tests/support/net_harness.h"
 
 namespace {
 
@@ -159,3 +162,51 @@ TEST_F(CreativeScreens, AnEntryWithoutAnItemAddsNothing) {
 }
 
 }  // namespace
+
+// From the menu's grants to the map: a single-player world made after the creative grant lists
+// the catalogue and shows the creative controls; without it the list stays empty. The server
+// grant reaches a single-player world only through the offline room's creative flag, which
+// fills the list while the HUD, deciding by the world, keeps the controls hidden.
+TEST(CreativeWorlds, OnlyAWorldMadeWithTheCreativeGrantGetsTheCreativeList) {
+    struct Case {
+        bool creativeGrant, serverGrant;
+        bool filled, shown;
+    };
+    for (const Case& c : {Case{true, false, true, true}, Case{false, false, false, false},
+                          Case{false, true, true, false}}) {
+        SCOPED_TRACE(testing::Message()
+                     << "creative grant " << c.creativeGrant << ", server grant " << c.serverGrant);
+        test::NetDevices net(1);
+        plat::useAuthoredData(net.device(0), buildGameRegistry(), plat::defaultAssetsRoot());
+        plat::Engine& engine = net.device(0).engine();
+        {
+            plat::DeviceScope scope(net.device(0));
+            ASSERT_TRUE(engine.loadScene("MainMenu"));
+        }
+        net.steps(2);
+        {
+            plat::DeviceScope scope(net.device(0));
+            plat::GameObject* button = engine.find("Canvas/Screens/MainScreen/SinglePlayer");
+            ASSERT_NE(button, nullptr);
+            ASSERT_TRUE(plat::ui::EventSystem::of(net.device(0)).click(*button).ok);
+        }
+        net.step();
+        {
+            plat::DeviceScope scope(net.device(0));
+            MenuAdsManager::creativeMode = c.creativeGrant;
+            MenuAdsManager::creativeModeMultiplayer = c.serverGrant;
+            WorldsManager* worlds = WorldsManager::instance->get();
+            ASSERT_NE(worlds, nullptr);
+            worlds->newWorldNameText_s->setText("Sandbox");
+            worlds->createWorld();
+        }
+        ASSERT_TRUE(net.stepUntil([&] { return engine.activeSceneName() == "BigMap1"; }, 600));
+        net.steps(3);
+        plat::DeviceScope scope(net.device(0));
+        auto* manager = engine.findObjectOfType<creativeModeManager>();
+        ASSERT_NE(manager, nullptr);
+        const size_t listed = manager->slotsParent->gameObject().children().size();
+        EXPECT_EQ(listed, c.filled ? itemsDatabase::allItems->size() : 0u);
+        EXPECT_EQ(engine.find("HUD/CreativeModeScreens") != nullptr, c.shown);
+    }
+}
