@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/hosting/PlayersListManager.h"
+#include "game/hosting/ServerNotificationsManager.h"
 #include "game/items/ClothingManager.h"
 #include "game/items/CompassScript.h"
 #include "game/items/DestructibleProp.h"
@@ -25,6 +27,7 @@
 #include "game/player/PoseManager.h"
 #include "game/ui/PlayerCanvas.h"
 #include "game/ui/PlayerNotifications.h"
+#include "game/world/EnvironmentManager.h"
 #include "game/world/ParticleManager.h"
 #include "game/zombies/ZombieRagdoll.h"
 #include "platform/media/animator.h"
@@ -36,7 +39,8 @@ namespace {
 const char* const kNames =
     "x, y, z, speed, health, hunger, thirst, infection, armor, alive, walking, swimming, "
     "grounded, pose, oxygen, perspective, held, items, space, animation, broken, ragdolls, "
-    "ammo, aiming, reloading, radio, needle, clock, hand, pointerx, pointery";
+    "ammo, aiming, reloading, radio, needle, clock, hand, pointerx, pointery, effects, time, "
+    "sun, ambience, line, commands, rows";
 
 const char* walkingName(WalkingState s) {
     switch (s) {
@@ -257,6 +261,45 @@ ValueRead readGameValue(plat::GameObject& o, const std::string& name) {
         if (!map || !map->pointer) return missing(o, "map in hand");
         glm::vec3 at = map->pointer->transform().localPosition();
         return number(name == "pointerx" ? at.x : at.y);
+    }
+    if (name == "effects") {
+        if (!body) return missing(o, "player body");
+        PlayerCanvas* hud = PlayerCanvas::instance->get();
+        if (!hud) return {"the scene has no HUD", {}};
+        std::vector<std::string> titles;
+        for (const PlayerCanvas::effect& e : hud->allEffects)
+            if (e.panel && e.panel->activeSelf()) titles.push_back(e.title);
+        return word(titles.empty() ? "none" : listed(titles));
+    }
+    // The day cycle: the clock in hours, the sun's angle, the ambience loop.
+    if (name == "time" || name == "sun" || name == "ambience") {
+        auto* environment = o.getComponent<EnvironmentManager>();
+        if (!environment) return missing(o, "day cycle");
+        if (name == "time") return number(environment->currentTime);
+        if (name == "sun") return number(environment->sunAngle);
+        const plat::media::AudioSource* source = environment->ambienceSource.get();
+        return word(source && source->clip() ? source->clip()->name : "none");
+    }
+    if (name == "line" || name == "commands") {
+        auto* chat = o.getComponent<ServerNotificationsManager>();
+        if (!chat) return missing(o, "chat");
+        if (name == "commands") return flag(chat->commandsAllowed);
+        return word(chat->lines[0]);
+    }
+    // The player list's rows shown, as "name (host)" or "name (kick)".
+    if (name == "rows") {
+        auto* list = o.getComponent<PlayersListManager>();
+        if (!list) return missing(o, "player list");
+        std::vector<std::string> rows;
+        for (const auto& ref : list->slots) {
+            const PlayerSlot* slot = ref.get();
+            if (!slot || !slot->gameObject().activeSelf() || !slot->nameText) continue;
+            const bool host = slot->nameText->color == PlayerSlot::kHostColor;
+            const bool kick = slot->hostMenu && slot->hostMenu->activeSelf();
+            rows.push_back(slot->nameText->text + (host ? " (host)" : "") +
+                           (kick ? " (kick)" : ""));
+        }
+        return word(rows.empty() ? "none" : listed(rows));
     }
     return {"unknown value '" + name + "' (known: " + kNames + ")", {}};
 }

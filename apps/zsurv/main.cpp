@@ -184,10 +184,12 @@ int run(const RunOptions& options) {
         plat::DeviceScope scope(device);
         plat::useAuthoredData(device, buildGameRegistry(), assets);
         if (options.scene == "BigMap1") {
-            // The map is played in a world, as the menu opens one: a creative world, as the
-            // creative grant makes it, so the demo can show the creative item list.
+            // The map is played in a world, as the menu opens one: a creative world with the
+            // chat commands, as those grants make it, so the demo can show the creative item
+            // list and run the commands.
             zsurv::NewWorldOptions creative;
             creative.creativeMode = true;
+            creative.commands = true;
             if (std::string why =
                     zsurv::openSinglePlayerWorld(device, "Demo", "Survivor", creative);
                 !why.empty())

@@ -64,6 +64,11 @@
 //                                  model in hand: needle and hand (the compass needle's and the
 //                                  watch hand's turn in degrees), clock (the clock's face),
 //                                  pointerx and pointery (the map pointer's place on the map);
+//                                  effects (a body's status effects shown on the HUD), time,
+//                                  sun and ambience (the day cycle's clock in hours, sun angle
+//                                  and loop), line and commands (the chat's newest line, and
+//                                  whether it runs slash commands), rows (the player list's
+//                                  rows shown);
 //                                  OP is == != < <= > >= (the last four for numbers)
 //
 // Paths name objects from a scene root, "/"-separated. Texts are double-quoted with \" and \\.

@@ -37,6 +37,7 @@ std::string openSinglePlayerWorld(plat::Device& device, const std::string& world
         world->fileName = worldName;
         world->serverData->multiplayer = false;
         world->serverData->creativeMode = newWorld.creativeMode;
+        world->serverData->commands = newWorld.commands;
         if (!SerializationManager::save(worldName, world))
             return "cannot write the world " + worldName;
     }

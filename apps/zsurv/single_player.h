@@ -12,6 +12,7 @@ namespace zsurv {
 // What a world made here takes over, as a new world takes the menu's ad-granted options.
 struct NewWorldOptions {
     bool creativeMode = false;
+    bool commands = false;  // the chat's slash commands
 };
 
 // Loads "BigMap1" in the single-player world `worldName`, made with `options` when the data

@@ -357,11 +357,13 @@ TEST_F(MapDriver, ALootZoneWatchPrintsTheItemsLyingInIt) {
     EXPECT_TRUE(reported("] LootZones/HoldingZone: 1 item: Knife at ("));
 }
 
-// The map's demo, as `./dev run --scene BigMap1` plays it: in a creative world.
+// The map's demo, as `./dev run --scene BigMap1` plays it: in a creative world with the chat
+// commands.
 struct MapDemoDriver : MapDriver {
     zsurv::NewWorldOptions worldOptions() const override {
         zsurv::NewWorldOptions creative;
         creative.creativeMode = true;
+        creative.commands = true;
         return creative;
     }
 };
@@ -392,7 +394,10 @@ TEST_F(MapDemoDriver, TheMapDemoPasses) {
           "LootZones/TownLoot: 9 items: ", "LootZones/HoldingZone: 1 item: ",
           "LootZones/HoldingZone: 2 items: ", "Canned Beans at", "HUD: prompt Canned Beans",
           // The creative list's first entry pressed twice.
-          "Player: inventory 2/10: Pistol ("}) {
+          "Player: inventory 2/10: Pistol (",
+          // The chat's commands: a fever set and cured, a bone broken in a fall from the
+          // lookout (the script itself expects the chat's lines, the day and the player list).
+          "effects Fever", "effects none", "effects Broken bone"}) {
         EXPECT_TRUE(reported(seen)) << seen;
     }
     EXPECT_EQ(fx.device().log().count(plat::LogKind::Exception), 0u);
