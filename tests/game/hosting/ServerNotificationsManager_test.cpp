@@ -23,6 +23,7 @@
 #include "game/items/itemsDatabase.h"
 #include "game/player/EffectManager.h"
 #include "game/player/MobileInput.h"
+#include "game/player/MovementJoystick.h"
 #include "game/player/PlayerController.h"
 #include "game/registry.h"
 #include "game/save/SaveData.h"
@@ -36,6 +37,7 @@
 #include "platform/net/network_view.h"
 #include "platform/physics/collider.h"
 #include "platform/storage/preferences.h"
+#include "platform/ui/input.h"
 #include "platform/ui/utf8.h"
 #include "tests/support/net_harness.h"
 
@@ -103,6 +105,9 @@ void buildMap(plat::Engine& e) {
     manager->chatButton = button->addComponent<plat::ui::Canvas>();
     manager->helpMessage = kHelp;
     chat->setActive(true);
+    plat::GameObject* joystick = e.createObject("Joystick");
+    joystick->addComponent<plat::ui::RectTransform>();
+    joystick->addComponent<MovementJoystick>();
 }
 
 plat::net::Properties roomProperties(std::optional<bool> commands) {
@@ -292,6 +297,37 @@ TEST_F(ChatTest, TypingClosesTheControlsAndSendingOpensThemAgain) {
         EXPECT_EQ(c.lines, before);
         return 0;
     });
+}
+
+TEST_F(ChatTest, ReturnOpensTheInputAndSendsWhatWasTyped) {
+    ASSERT_TRUE(singlePlayer(false));
+    plat::ui::Input& keys = plat::ui::Input::of(net.device(0));
+    keys.keyDown(plat::ui::KeyCode::Return);
+    net.step();
+    keys.keyUp(plat::ui::KeyCode::Return);
+    net.step();
+    EXPECT_TRUE(chat().isTyping());
+    EXPECT_TRUE(chat().chatInput->isFocused());
+    EXPECT_FALSE(on(0, [] { return MobileInput::inputEnabled.get(); }));
+    on(0, [&] {
+        chat().chatInput->typeText("over here");
+        return 0;
+    });
+    keys.keyDown(plat::ui::KeyCode::Return);
+    net.step();
+    keys.keyUp(plat::ui::KeyCode::Return);
+    net.steps(2);
+    EXPECT_FALSE(chat().isTyping());
+    EXPECT_EQ(chat().lines[0], "player0: over here");
+    EXPECT_TRUE(on(0, [] { return MobileInput::inputEnabled.get(); }));
+}
+
+TEST_F(ChatTest, TheJoystickIgnoresTouchesOnTheChatsInput) {
+    ASSERT_TRUE(singlePlayer(false));
+    auto* joystick = net.device(0).engine().findObjectOfType<MovementJoystick>();
+    ASSERT_NE(joystick, nullptr);
+    EXPECT_EQ(joystick->chatBoxRect.get(),
+              chat().chatInput->getComponent<plat::ui::RectTransform>());
 }
 
 // ---- permission ----
