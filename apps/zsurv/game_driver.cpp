@@ -23,11 +23,24 @@ namespace zsurv {
 
 namespace {
 
+// The object at a path; "ZONE#N" names the Nth zombie still standing in the zombie zone at
+// ZONE.
+plat::GameObject* findObject(plat::Device& device, const std::string& path) {
+    const size_t hash = path.rfind('#');
+    if (hash == std::string::npos) return device.engine().find(path);
+    plat::GameObject* zone = device.engine().find(path.substr(0, hash));
+    const std::string number = path.substr(hash + 1);
+    if (!zone || number.empty() || number.size() > 3 ||
+        number.find_first_not_of("0123456789") != std::string::npos)
+        return nullptr;
+    return zoneZombie(*zone, std::stoi(number));
+}
+
 // Runs a driver action with the device current, turning a missing object into a reason.
 template <class F>
 std::string onObject(plat::Device& device, const std::string& path, F&& action) {
     plat::DeviceScope scope(device);
-    plat::GameObject* object = device.engine().find(path);
+    plat::GameObject* object = findObject(device, path);
     if (!object) return "no active object at " + path;
     plat::ui::DriveResult r = action(plat::ui::EventSystem::of(device), *object);
     return r.ok ? std::string() : r.reason;
@@ -107,7 +120,7 @@ void GameDriver::setFocus(bool focused) {
 
 std::optional<std::string> GameDriver::textOf(const std::string& path) {
     plat::DeviceScope scope(device_);
-    plat::GameObject* object = device_.engine().find(path);
+    plat::GameObject* object = findObject(device_, path);
     if (!object) return std::nullopt;
     if (auto* field = object->getComponent<plat::ui::InputField>()) return field->text();
     if (auto* text = object->getComponentInChildren<plat::ui::Text>()) return text->text;
@@ -122,7 +135,7 @@ bool GameDriver::logContains(const std::string& text) {
 
 bool GameDriver::exists(const std::string& path) {
     plat::DeviceScope scope(device_);
-    return device_.engine().find(path) != nullptr;
+    return findObject(device_, path) != nullptr;
 }
 
 std::string GameDriver::spawn(const std::string& prefab, const float* at) {
@@ -137,13 +150,15 @@ std::string GameDriver::spawn(const std::string& prefab, const float* at) {
 
 std::string GameDriver::watch(const std::string& path) {
     plat::DeviceScope scope(device_);
-    plat::GameObject* object = device_.engine().find(path);
+    plat::GameObject* object = findObject(device_, path);
     if (!object) return "no active object at " + path;
     Watch w;
     w.path = path;
     w.object = object;
     w.last = watchState(*object);
     if (w.last.loot) say(path + ": " + *w.last.loot);
+    if (w.last.zombies) say(path + ": " + *w.last.zombies);
+    if (w.last.zombie) say(path + ": " + *w.last.zombie);
     if (w.last.hud) {
         // The HUD's whole state once; afterwards only what changes.
         std::string all;
@@ -158,7 +173,7 @@ std::string GameDriver::watch(const std::string& path) {
 
 ValueRead GameDriver::valueOf(const std::string& path, const std::string& name) {
     plat::DeviceScope scope(device_);
-    plat::GameObject* object = device_.engine().find(path);
+    plat::GameObject* object = findObject(device_, path);
     if (!object) return {"no active object at " + path, {}};
     return readGameValue(*object, name);
 }
@@ -166,7 +181,7 @@ ValueRead GameDriver::valueOf(const std::string& path, const std::string& name) 
 std::string GameDriver::set(const std::string& path, const std::string& name,
                             const ScriptValue& value) {
     plat::DeviceScope scope(device_);
-    plat::GameObject* object = device_.engine().find(path);
+    plat::GameObject* object = findObject(device_, path);
     if (!object) return "no active object at " + path;
     return writeGameValue(*object, name, value);
 }
@@ -174,7 +189,7 @@ std::string GameDriver::set(const std::string& path, const std::string& name,
 std::string GameDriver::call(const std::string& path, const std::string& component,
                              const std::string& operation, const ScriptValue& arg) {
     plat::DeviceScope scope(device_);
-    plat::GameObject* object = device_.engine().find(path);
+    plat::GameObject* object = findObject(device_, path);
     if (!object) return "no active object at " + path;
     const plat::Registry& registry = device_.registry();
     for (const auto& c : object->components()) {
@@ -267,13 +282,15 @@ void GameDriver::checkWatches() {
             say(who + ": oxygen " + std::to_string(*now.oxygen));
         }
         if (now.loot != was.loot && now.loot) say(who + ": " + *now.loot);
+        if (now.zombies != was.zombies && now.zombies) say(who + ": " + *now.zombies);
+        if (now.zombie != was.zombie && now.zombie) say(who + ": " + *now.zombie);
         if (now.perspective != was.perspective && now.perspective)
             say(who + ": " + *now.perspective + " person");
         if (now.animation != was.animation && now.animation) say(who + ": plays " + *now.animation);
         if (now.broken != was.broken && now.broken && *now.broken) say(who + ": broken");
         if (now.ragdolls != was.ragdolls && now.ragdolls)
             say(who + ": " + std::to_string(*now.ragdolls) + " ragdoll(s) falling");
-        if (!now.hud && !now.loot && gameTime_ - w.printedTime >= 1.0 - 1e-6 &&
+        if (!now.hud && !now.loot && !now.zombies && gameTime_ - w.printedTime >= 1.0 - 1e-6 &&
             glm::distance(now.position, w.printedAt) >= 0.5f) {
             char at[96];
             std::snprintf(at, sizeof at, " at (%.1f, %.1f, %.1f)", now.position.x, now.position.y,
@@ -298,7 +315,7 @@ void GameDriver::stepFrame() {
 
 std::string GameDriver::give(const std::string& path, const std::string& itemId, int count) {
     plat::DeviceScope scope(device_);
-    if (!device_.engine().find(path)) return "no active object at " + path;
+    if (!findObject(device_, path)) return "no active object at " + path;
     InventoryManager* inventory = InventoryManager::instance->get();
     if (!inventory) return "the scene has no inventory";
     ItemPtr definition = itemsDatabase::getItemById(itemId);
@@ -317,7 +334,7 @@ std::string GameDriver::give(const std::string& path, const std::string& itemId,
 
 std::string GameDriver::equip(const std::string& path, const std::string& itemId) {
     plat::DeviceScope scope(device_);
-    if (!device_.engine().find(path)) return "no active object at " + path;
+    if (!findObject(device_, path)) return "no active object at " + path;
     InventoryManager* inventory = InventoryManager::instance->get();
     if (!inventory) return "the scene has no inventory";
     for (const ItemInstancePtr& item : inventory->inventoryItems) {
@@ -331,7 +348,7 @@ std::string GameDriver::equip(const std::string& path, const std::string& itemId
 
 std::string GameDriver::inventory(const std::string& path) {
     plat::DeviceScope scope(device_);
-    plat::GameObject* object = device_.engine().find(path);
+    plat::GameObject* object = findObject(device_, path);
     if (!object) return "no active object at " + path;
     ValueRead line = inventoryOf(*object);
     if (!line.error.empty()) return line.error;
@@ -341,12 +358,40 @@ std::string GameDriver::inventory(const std::string& path) {
 
 std::string GameDriver::hit(const std::string& path, int amount) {
     plat::DeviceScope scope(device_);
-    plat::GameObject* object = device_.engine().find(path);
+    plat::GameObject* object = findObject(device_, path);
     if (!object) return "no active object at " + path;
     auto* target = object->getComponent<IDamageable>();
     if (!target) return path + " takes no damage";
     target->takeDamage(static_cast<uint8_t>(std::clamp(amount, 0, 255)), false);
     return {};
+}
+
+std::string GameDriver::place(const std::string& path, float x, float z) {
+    plat::DeviceScope scope(device_);
+    plat::GameObject* object = findObject(device_, path);
+    if (!object) return "no active object at " + path;
+    return placeOnGround(*object, x, z);
+}
+
+std::string GameDriver::placeNear(const std::string& path, const std::string& target,
+                                  float distance) {
+    plat::DeviceScope scope(device_);
+    plat::GameObject* object = findObject(device_, path);
+    if (!object) return "no active object at " + path;
+    plat::GameObject* other = findObject(device_, target);
+    if (!other) return "no active object at " + target;
+    // Due north of the target.
+    glm::vec3 at = other->transform().position();
+    return placeOnGround(*object, at.x, at.z + distance);
+}
+
+std::string GameDriver::face(const std::string& path, const std::string& target) {
+    plat::DeviceScope scope(device_);
+    plat::GameObject* object = findObject(device_, path);
+    if (!object) return "no active object at " + path;
+    plat::GameObject* other = findObject(device_, target);
+    if (!other) return "no active object at " + target;
+    return faceObject(*object, *other);
 }
 
 }  // namespace zsurv

@@ -47,6 +47,10 @@ class GameDriver : public ScriptDriver {
     std::string inventory(const std::string& path) override;
     std::string hit(const std::string& path, int amount) override;
     std::string equip(const std::string& path, const std::string& itemId) override;
+    std::string place(const std::string& path, float x, float z) override;
+    std::string placeNear(const std::string& path, const std::string& target,
+                          float distance) override;
+    std::string face(const std::string& path, const std::string& target) override;
     void setFocus(bool focused) override;
     std::optional<std::string> textOf(const std::string& path) override;
     bool logContains(const std::string& text) override;

@@ -25,12 +25,17 @@
 #include "game/player/PerspectiveManager.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PoseManager.h"
+#include "game/save/SaveLoadManager.h"
 #include "game/ui/PlayerCanvas.h"
 #include "game/ui/PlayerNotifications.h"
 #include "game/world/EnvironmentManager.h"
 #include "game/world/ParticleManager.h"
+#include "game/zombies/ZombieController.h"
 #include "game/zombies/ZombieRagdoll.h"
+#include "game/zombies/ZombieState.h"
+#include "game/zombies/zombieSpawnZone.h"
 #include "platform/media/animator.h"
+#include "platform/physics/collider.h"
 
 namespace zsurv {
 
@@ -40,7 +45,7 @@ const char* const kNames =
     "x, y, z, speed, health, hunger, thirst, infection, armor, alive, walking, swimming, "
     "grounded, pose, oxygen, perspective, held, items, space, animation, broken, ragdolls, "
     "ammo, aiming, reloading, radio, needle, clock, hand, pointerx, pointery, effects, time, "
-    "sun, ambience, line, commands, rows";
+    "sun, ambience, line, commands, rows, state, target, zombies";
 
 const char* walkingName(WalkingState s) {
     switch (s) {
@@ -149,7 +154,75 @@ int fallingRagdolls(ParticleManager& particles) {
     return n;
 }
 
+// The state a zombie's host copy is in ("none" on a copy that runs no states).
+std::string stateOf(const ZombieController& zombie) {
+    const ZombieState* state = zombie.currentState.get();
+    return state ? state->stateName : "none";
+}
+
+std::string zombieLine(const ZombieController& zombie) {
+    std::string line =
+        stateOf(zombie) + ", health " + std::to_string(static_cast<int>(std::ceil(zombie.health)));
+    if (!zombie.alive) return line + ", dead";
+    return line + (zombie._hasTarget ? ", has a target" : ", no target");
+}
+
+// A zombie zone's live zombies place by place, with their states and health.
+std::string zoneZombies(const zombieSpawnZone& zone) {
+    std::string places;
+    int count = 0;
+    for (size_t i = 0; i < zone.allZombies.size(); ++i) {
+        plat::GameObject* object = zone.allZombies[i].get();
+        auto* zombie = object ? object->getComponent<ZombieController>() : nullptr;
+        if (!zombie || !object->activeInHierarchy()) continue;
+        ++count;
+        places += (places.empty() ? ": " : ", ") + std::string("place ") + std::to_string(i) + " " +
+                  stateOf(*zombie) + " (" +
+                  std::to_string(static_cast<int>(std::ceil(zombie->health))) + ")";
+    }
+    return std::to_string(count) + " of " + std::to_string(zone.targetCount) + " zombies" + places;
+}
+
 }  // namespace
+
+plat::GameObject* zoneZombie(plat::GameObject& object, int n) {
+    auto* zone = object.getComponent<zombieSpawnZone>();
+    if (!zone || n < 0) return nullptr;
+    for (const auto& place : zone->allZombies) {
+        plat::GameObject* zombie = place.get();
+        if (!zombie || !zombie->activeInHierarchy()) continue;
+        if (n-- == 0) return zombie;
+    }
+    return nullptr;
+}
+
+std::string placeOnGround(plat::GameObject& o, float x, float z) {
+    auto* body = o.getComponent<PlayerController>();
+    if (!body) return o.name() + " has no player body";
+    if (!std::isfinite(x) || !std::isfinite(z)) return "place takes finite X and Z";
+    body->SetPosition(SaveLoadManager::groundPoint({x, 0.0f, z}));
+    return {};
+}
+
+std::string faceObject(plat::GameObject& o, plat::GameObject& target) {
+    if (!o.getComponent<PlayerController>()) return o.name() + " has no player body";
+    auto* movement = o.getComponentInChildren<FirstPersonController>();
+    plat::GameObject* camera = movement ? movement->_mainCamera.get() : nullptr;
+    // The middle of the target's collider, else a unit above its feet.
+    glm::vec3 aim = target.transform().position() + glm::vec3(0.0f, 1.0f, 0.0f);
+    if (auto* collider = target.getComponent<plat::phys::Collider>()) {
+        glm::vec3 lo, hi;
+        if (collider->worldBounds(lo, hi)) aim = (lo + hi) * 0.5f;
+    }
+    glm::vec3 eye = camera ? camera->transform().position() : o.transform().position();
+    glm::vec3 d = aim - eye;
+    float flat = std::sqrt(d.x * d.x + d.z * d.z);
+    if (flat < 1e-4f && std::fabs(d.y) < 1e-4f) return "the target stands where the look starts";
+    glm::vec3 e = o.transform().localEulerAngles();
+    if (flat >= 1e-4f)
+        o.transform().setLocalEulerAngles(glm::vec3(e.x, glm::degrees(std::atan2(d.x, d.z)), e.z));
+    return writePitch(o, -glm::degrees(std::atan2(d.y, flat)));
+}
 
 ValueRead readGameValue(plat::GameObject& o, const std::string& name) {
     glm::vec3 p = o.transform().position();
@@ -159,6 +232,14 @@ ValueRead readGameValue(plat::GameObject& o, const std::string& name) {
     // A loot zone's count of items.
     if (auto* zone = o.getComponent<ItemSpawnZone>(); zone && name == "items")
         return number(zone->spawnedCount);
+    if (auto* zone = o.getComponent<zombieSpawnZone>(); zone && name == "zombies")
+        return number(zone->liveCount);
+    if (auto* zombie = o.getComponent<ZombieController>()) {
+        if (name == "health") return number(zombie->health);
+        if (name == "alive") return flag(zombie->alive);
+        if (name == "state") return word(stateOf(*zombie));
+        if (name == "target") return flag(zombie->_hasTarget);
+    }
     auto* body = o.getComponent<PlayerController>();
     auto* movement = o.getComponentInChildren<FirstPersonController>();
     if (name == "health" || name == "hunger" || name == "thirst" || name == "infection" ||
@@ -399,6 +480,8 @@ WatchedState watchState(plat::GameObject& o) {
     WatchedState s;
     s.position = o.transform().position();
     if (auto* zone = o.getComponent<ItemSpawnZone>()) s.loot = zoneContents(*zone);
+    if (auto* zone = o.getComponent<zombieSpawnZone>()) s.zombies = zoneZombies(*zone);
+    if (auto* zombie = o.getComponent<ZombieController>()) s.zombie = zombieLine(*zombie);
     if (auto* hud = o.getComponent<PlayerCanvas>()) s.hud = hudState(*hud);
     if (auto* movement = o.getComponentInChildren<FirstPersonController>()) {
         s.swimming = FirstPersonController::swimming.get();

@@ -21,6 +21,14 @@ ValueRead readGameValue(plat::GameObject& object, const std::string& name);
 std::string writeGameValue(plat::GameObject& object, const std::string& name,
                            const ScriptValue& value);
 
+// Places the player body `object` on the ground at (x, z), as the chat's teleport does.
+std::string placeOnGround(plat::GameObject& object, float x, float z);
+// Turns the player body `object` and its look toward the middle of `target`.
+std::string faceObject(plat::GameObject& object, plat::GameObject& target);
+// The `n`th zombie still standing in the zombie zone `zone`, by place (null when there is none
+// or `zone` is not a zombie zone).
+plat::GameObject* zoneZombie(plat::GameObject& zone, int n);
+
 // The local inventory of the player body `object` as one line: its items in order (runs of
 // one plain item as "Wood x9"), used and total slots, worn clothing, hotbar and held item.
 ValueRead inventoryOf(plat::GameObject& object);
@@ -33,8 +41,10 @@ using HudState = std::vector<std::pair<std::string, std::string>>;
 
 // What a watch compares from frame to frame.
 struct WatchedState {
-    std::optional<HudState> hud;      // the object is the HUD
-    std::optional<std::string> loot;  // the object is a loot zone: what lies in it
+    std::optional<HudState> hud;         // the object is the HUD
+    std::optional<std::string> loot;     // the object is a loot zone: what lies in it
+    std::optional<std::string> zombies;  // a zombie zone: its live zombies, place by place
+    std::optional<std::string> zombie;   // a zombie: its state, health and target
     glm::vec3 position{0.0f};
     std::optional<std::string> walking, pose;
     std::optional<bool> swimming, grounded, alive;

@@ -234,6 +234,28 @@ std::string parseLine(const std::vector<Token>& t, ScriptStep& s) {
         s.name = t[2].value;
         return {};
     }
+    if (cmd == "place") {
+        s.kind = K::Place;
+        if (t.size() == 4 && !t[1].quoted && number(t[2], s.x) && number(t[3], s.z)) {
+            s.path = t[1].value;
+            return {};
+        }
+        if (t.size() == 5 && !t[1].quoted && !t[2].quoted && t[2].value == "near" && !t[3].quoted &&
+            number(t[4], s.x) && s.x >= 0.0f && s.x <= 1000.0f) {
+            s.path = t[1].value;
+            s.name = t[3].value;
+            s.placed = true;
+            return {};
+        }
+        return "place takes PATH X Z or PATH near TARGET DISTANCE (0 to 1000)";
+    }
+    if (cmd == "face") {
+        if (t.size() != 3 || t[1].quoted || t[2].quoted) return "face takes PATH TARGET";
+        s.kind = K::Face;
+        s.path = t[1].value;
+        s.name = t[2].value;
+        return {};
+    }
     if (cmd == "give") {
         if ((t.size() != 3 && t.size() != 4) || t[1].quoted)
             return "give takes PATH ITEM_ID and an optional COUNT";
@@ -447,6 +469,12 @@ std::string runStep(const ScriptStep& s, ScriptDriver& d, RunState& state) {
             break;
         case K::Equip:
             why = d.equip(s.path, s.name);
+            break;
+        case K::Place:
+            why = s.placed ? d.placeNear(s.path, s.name, s.x) : d.place(s.path, s.x, s.z);
+            break;
+        case K::Face:
+            why = d.face(s.path, s.name);
             break;
         case K::Spawn:
             why = d.spawn(s.path, s.placed ? &s.x : nullptr);

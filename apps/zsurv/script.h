@@ -46,6 +46,10 @@
 //                                  and the held item
 //   equip PATH ITEM_ID             equips the first carried item of that id, as the
 //                                  inventory's equip option does
+//   place PATH X Z | place PATH near TARGET DISTANCE
+//                                  puts a player body on the ground at (X, Z), or DISTANCE
+//                                  units due north of TARGET, as the chat's teleport does
+//   face PATH TARGET               turns a player body and its look toward TARGET's middle
 //   remember PATH NAME             keeps the value NAME of the object for a later
 //                                  `expect PATH NAME OP remembered` (the same PATH and NAME),
 //                                  across scene loads; `remember text PATH` keeps the text at
@@ -68,10 +72,15 @@
 //                                  sun and ambience (the day cycle's clock in hours, sun angle
 //                                  and loop), line and commands (the chat's newest line, and
 //                                  whether it runs slash commands), rows (the player list's
-//                                  rows shown);
+//                                  rows shown); on a zombie health, alive, state (its
+//                                  state's name, "none" on a copy) and target (true/false),
+//                                  on a zombie zone zombies (how many live);
 //                                  OP is == != < <= > >= (the last four for numbers)
 //
-// Paths name objects from a scene root, "/"-separated. Texts are double-quoted with \" and \\.
+// Paths name objects from a scene root, "/"-separated; ZONE#N names the Nth zombie still
+// standing in the zombie zone at ZONE (0 the first, by place). A watch on a zombie prints its
+// state, health and target as they change, on a zombie zone its live zombies place by place. Texts
+// are double-quoted with \" and \\.
 
 #include <functional>
 #include <optional>
@@ -129,7 +138,9 @@ struct ScriptStep {
         Hit,
         Equip,
         Remember,
-        Print
+        Print,
+        Place,
+        Face
     };
     Kind kind;
     int line = 0;
@@ -191,6 +202,13 @@ class ScriptDriver {
     // Equips the first item of that id the local inventory holds; the player at PATH must
     // exist.
     virtual std::string equip(const std::string& path, const std::string& itemId) = 0;
+    // Puts the player body at PATH on the ground at (x, z), or `distance` units due north of
+    // the object at `target`.
+    virtual std::string place(const std::string& path, float x, float z) = 0;
+    virtual std::string placeNear(const std::string& path, const std::string& target,
+                                  float distance) = 0;
+    // Turns the player body at PATH and its look toward the object at `target`.
+    virtual std::string face(const std::string& path, const std::string& target) = 0;
     virtual void setFocus(bool focused) = 0;
     // The widget's shown text, or nullopt when there is no such text widget.
     virtual std::optional<std::string> textOf(const std::string& path) = 0;

@@ -307,6 +307,52 @@ TEST_F(MapDriver, TheRangeAndTheRagdollsAsAScriptSeesThem) {
     EXPECT_TRUE(reported("] ParticleManager: 1 ragdoll(s) falling"));
 }
 
+// A zone's zombies as a script sees them: "ZONE#N" is the Nth still standing, with its state,
+// health and target; the player placed beside one and turned toward it; the zone's watch
+// names its zombies place by place, and a kill takes the next one's turn as #0.
+TEST_F(MapDriver, AZombieZoneAndItsZombiesAsAScriptSeesThem) {
+    spawnAt({0.0f, 28.8f, 372.0f});
+    ASSERT_EQ(driver.watch("ZombieZones/TownZone"), "");
+    ASSERT_TRUE(reported("] ZombieZones/TownZone: 2 of 5 zombies: place "));
+    EXPECT_EQ(driver.valueOf("ZombieZones/TownZone", "zombies").value.number, 2.0);
+    EXPECT_EQ(driver.valueOf("ZombieZones/TownZone#0", "state").value.text, "Idle");
+    EXPECT_EQ(driver.valueOf("ZombieZones/TownZone#1", "health").value.number, 100.0);
+    EXPECT_FALSE(driver.valueOf("ZombieZones/TownZone#1", "target").value.flag);
+    EXPECT_TRUE(driver.valueOf("ZombieZones/TownZone#1", "alive").value.flag);
+    for (const char* missing : {"ZombieZones/TownZone#2", "ZombieZones/TownZone#", "Player#0",
+                                "ZombieZones/TownZone#x", "Nobody#0"})
+        EXPECT_EQ(driver.valueOf(missing, "x").error,
+                  std::string("no active object at ") + missing);
+
+    ASSERT_EQ(driver.watch("ZombieZones/TownZone#1"), "");
+    EXPECT_TRUE(reported("] ZombieZones/TownZone#1: Idle, health 100, no target"));
+    glm::vec3 zombie{float(driver.valueOf("ZombieZones/TownZone#1", "x").value.number), 0.0f,
+                     float(driver.valueOf("ZombieZones/TownZone#1", "z").value.number)};
+    ASSERT_EQ(driver.placeNear("Player", "ZombieZones/TownZone#1", 8.0f), "");
+    plat::GameObject* player = fx.engine().find("Player");
+    EXPECT_NEAR(player->transform().position().x, zombie.x, 1e-3f);
+    EXPECT_NEAR(player->transform().position().z, zombie.z + 8.0f, 1e-3f);
+    ASSERT_EQ(driver.face("Player", "ZombieZones/TownZone#1"), "");
+    glm::vec3 forward = player->transform().forward();
+    EXPECT_NEAR(forward.z, -1.0f, 1e-3f);  // due south, back at the zombie
+    // The look tilts down toward the zombie's middle, below the eyes.
+    EXPECT_GT(player->getComponentInChildren<FirstPersonController>()->rotationX, 0.0f);
+
+    ASSERT_EQ(driver.hit("ZombieZones/TownZone#0", 255), "");
+    driver.stepFrame();
+    driver.stepFrame();
+    EXPECT_EQ(driver.valueOf("ZombieZones/TownZone", "zombies").value.number, 1.0);
+    EXPECT_TRUE(reported("] ZombieZones/TownZone: 1 of 5 zombies: place "));
+    EXPECT_EQ(driver.valueOf("ZombieZones/TownZone#1", "x").error,
+              "no active object at ZombieZones/TownZone#1");
+    ASSERT_EQ(driver.place("Player", 0.0f, 372.0f), "");
+    EXPECT_NEAR(player->transform().position().z, 372.0f, 1e-3f);
+    EXPECT_EQ(driver.place("Terrain", 0.0f, 0.0f), "Terrain has no player body");
+    EXPECT_EQ(driver.placeNear("Player", "Nobody", 3.0f), "no active object at Nobody");
+    EXPECT_EQ(driver.face("Player", "Nobody"), "no active object at Nobody");
+    EXPECT_EQ(driver.face("Terrain", "Player"), "Terrain has no player body");
+}
+
 // A HUD watch names what the HUD shows once, then each change in one line per frame; a
 // piece that goes away (the notice fading) is not named.
 TEST_F(MapDriver, AHudWatchPrintsWhatTheHudShowsAndThenWhatChanges) {
@@ -397,7 +443,14 @@ TEST_F(MapDemoDriver, TheMapDemoPasses) {
           "Player: inventory 2/10: Pistol (",
           // The chat's commands: a fever set and cured, a bone broken in a fall from the
           // lookout (the script itself expects the chat's lines, the day and the player list).
-          "effects Fever", "effects none", "effects Broken bone"}) {
+          "effects Fever", "effects none", "effects Broken bone",
+          // The town's zombie noticed standing, not crouching; it chases and attacks, is shot
+          // down; the wave's zombie falls to the knife.
+          "ZombieZones/TownZone#0: Idle, health 100, no target",
+          "ZombieZones/TownZone#0: Chase, health 100, has a target",
+          "ZombieZones/TownZone#0: Attack, health 100, has a target",
+          "ZombieZones/TownZone: 0 of 5 zombies", "ZombieZones/TownZone: 1 of 5 zombies: place",
+          "LootZones/HoldingZone: 3 items: ", "held Knife"}) {
         EXPECT_TRUE(reported(seen)) << seen;
     }
     EXPECT_EQ(fx.device().log().count(plat::LogKind::Exception), 0u);

@@ -144,6 +144,15 @@ TEST(ScriptParse, MalformedLinesNameTheLine) {
         {"ad skip", "line 1: ad takes grant or fail"},
         {"load", "line 1: load takes a scene name"},
         {"load A B", "line 1: load takes a scene name"},
+        {"place Player 1", "line 1: place takes PATH X Z or PATH near TARGET DISTANCE (0 to 1000)"},
+        {"place Player near Zombie",
+         "line 1: place takes PATH X Z or PATH near TARGET DISTANCE (0 to 1000)"},
+        {"place Player near Zombie -1",
+         "line 1: place takes PATH X Z or PATH near TARGET DISTANCE (0 to 1000)"},
+        {"place Player by Zombie 3",
+         "line 1: place takes PATH X Z or PATH near TARGET DISTANCE (0 to 1000)"},
+        {"face Player", "line 1: face takes PATH TARGET"},
+        {"face Player \"Zombie\"", "line 1: face takes PATH TARGET"},
     };
     for (auto& [text, error] : cases) {
         auto s = parseScript(text);
@@ -217,6 +226,20 @@ struct FakeDriver : zsurv::ScriptDriver {
     std::string load(const std::string& scene) override {
         return calls.push_back("load " + scene), "";
     }
+    std::string place(const std::string& path, float x, float z) override {
+        return calls.push_back("place " + path + " " + std::to_string(int(x)) + " " +
+                               std::to_string(int(z))),
+               "";
+    }
+    std::string placeNear(const std::string& path, const std::string& target,
+                          float distance) override {
+        return calls.push_back("place " + path + " near " + target + " " +
+                               std::to_string(int(distance))),
+               "";
+    }
+    std::string face(const std::string& path, const std::string& target) override {
+        return calls.push_back("face " + path + " " + target), "";
+    }
     void setFocus(bool f) override { calls.push_back(f ? "focus" : "unfocus"); }
     std::optional<std::string> textOf(const std::string& p) override {
         auto it = texts.find(p);
@@ -276,17 +299,21 @@ TEST(ScriptRun, GameCommandsReachTheDriver) {
             "call HUD PlayerCanvas hideStartScreen\ncall C M JumpInput true\nload MainMenu\n"
             "frametime 0.5\n"
             "ad fail\nad grant\ngive Player wood\ngive Player rifle_mag 3\ninventory Player\n"
-            "hit Zombie 255\nequip Player rifle\nwait 1\n",
+            "hit Zombie 255\nequip Player rifle\nplace Player 10 -20\n"
+            "place Player near ZombieZones/TownZone#0 12\nface Player ZombieZones/TownZone#1\n"
+            "wait 1\n",
             d);
     EXPECT_TRUE(r.ok) << r.reason;
-    EXPECT_EQ(d.calls, (std::vector<std::string>{
-                           "spawn Player", "spawn Player at 3", "watch Player",
-                           "set Player health 50", "call HUD PlayerCanvas hideStartScreen nothing",
-                           "call C M JumpInput true", "load MainMenu", "ad fail", "ad grant",
-                           "give Player wood 1", "give Player rifle_mag 3", "inventory Player",
-                           "hit Zombie 255", "equip Player rifle"}));
+    EXPECT_EQ(
+        d.calls,
+        (std::vector<std::string>{
+            "spawn Player", "spawn Player at 3", "watch Player", "set Player health 50",
+            "call HUD PlayerCanvas hideStartScreen nothing", "call C M JumpInput true",
+            "load MainMenu", "ad fail", "ad grant", "give Player wood 1", "give Player rifle_mag 3",
+            "inventory Player", "hit Zombie 255", "equip Player rifle", "place Player 10 -20",
+            "place Player near ZombieZones/TownZone#0 12", "face Player ZombieZones/TownZone#1"}));
     EXPECT_FLOAT_EQ(d.frameTime(), 0.5f);
-    EXPECT_EQ(d.frame, 12 + 2);  // a frame after each of twelve commands, then 1 s of 0.5 s frames
+    EXPECT_EQ(d.frame, 15 + 2);  // a frame after each of 15 commands, then 1 s of 0.5 s frames
 }
 
 TEST(ScriptRun, ValueExpectationsWaitCompareAndSayWhatTheyFound) {
