@@ -1,5 +1,6 @@
 #include "platform/core/transform.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -111,7 +112,10 @@ glm::vec3 Transform::inverseTransformPoint(const glm::vec3& p) const {
 void Transform::lookAt(const glm::vec3& target, const glm::vec3& worldUp) {
     glm::vec3 dir = target - position();
     if (glm::dot(dir, dir) < 1e-12f) return;
-    dir = glm::normalize(dir);
+    // Scaled by its largest part first: the squared length of a far direction overflows.
+    const float largest = std::max({std::abs(dir.x), std::abs(dir.y), std::abs(dir.z)});
+    if (!std::isfinite(largest)) return;
+    dir = glm::normalize(dir / largest);
     glm::vec3 up = worldUp;
     if (std::abs(glm::dot(dir, glm::normalize(up))) > 0.9999f) up = glm::vec3(0, 0, 1);
     // Build a basis with forward = dir (left-handed: right = up x forward).

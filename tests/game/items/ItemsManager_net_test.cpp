@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "game/items/InventoryManager.h"
@@ -18,6 +19,7 @@
 #include "platform/media/animator.h"
 #include "platform/media/audio_source.h"
 #include "tests/game/items/held_items_scene.h"
+#include "tests/game/world/particle_test_support.h"
 #include "tests/support/net_harness.h"
 
 namespace {
@@ -156,6 +158,36 @@ TEST_F(HeldItemsNet, OnlyTheOwnersEquipPutAwayAndHitCallsAreObeyed) {
     net.steps(3);
     for (ItemsManager* m : {owner, onHost, onOther})
         EXPECT_EQ(m->meleeAudioSource->played(), (std::vector<std::string>{"hit"}));
+}
+
+// The owner chooses the hit point: one at the far edge of the float range still leaves the
+// blood facing the body on every other copy, never with a rotation that is not a number.
+TEST_F(HeldItemsNet, AHitPointFarAwayLeavesTheBloodWithAFiniteRotation) {
+    ASSERT_TRUE(inRoom(2));
+    ItemsManager* owner = spawnOn(1);
+    ASSERT_NE(owner, nullptr);
+    ItemsManager* onHost = copyOn(0, owner);
+    ASSERT_NE(onHost, nullptr);
+    ParticleManager* pools = nullptr;
+    {
+        plat::DeviceScope scope(net.device(0));
+        pools = particle_test::makePools(net.device(0).engine(), 1);
+    }
+    net.steps(1);
+    const glm::vec3 far(3.0e38f, 1.0f, -3.0e38f);
+    {
+        plat::DeviceScope scope(net.device(1));
+        owner->pv->rpc("hitEnemyEffects", plat::net::RpcTarget::Others, {plat::Value(far)});
+    }
+    net.steps(3);
+    std::vector<plat::GameObject*> blood = particle_test::activeIn(pools->bloodPool);
+    ASSERT_EQ(blood.size(), 1u);
+    plat::DeviceScope scope(net.device(0));
+    EXPECT_EQ(blood[0]->transform().position(), far);
+    glm::vec3 forward = blood[0]->transform().forward();
+    ASSERT_TRUE(std::isfinite(forward.x) && std::isfinite(forward.y) && std::isfinite(forward.z));
+    glm::vec3 toBody = glm::normalize(onHost->transform().position() / 1.0e38f - far / 1.0e38f);
+    EXPECT_GT(glm::dot(forward, toBody), 0.999f);
 }
 
 }  // namespace

@@ -100,6 +100,13 @@ TEST(TransformTest, LookAtPointsForward) {
     o->transform().lookAt({11, 1, 1});
     expectNear(o->transform().forward(), {1, 0, 0});
     expectNear(o->transform().eulerAngles(), {0, 90, 0});
+    // A target at the far edge of the float range, whose squared distance overflows, is
+    // still looked at; one too far to tell a direction keeps the rotation.
+    o->transform().lookAt({1, 1, -3.0e38f});
+    expectNear(o->transform().forward(), {0, 0, -1});
+    o->transform().setPosition({0, 0, -3.0e38f});
+    o->transform().lookAt({0, 0, 3.0e38f});
+    expectNear(o->transform().forward(), {0, 0, -1});
 }
 
 }  // namespace
