@@ -7,6 +7,7 @@
 #include "game/hosting/OfflineMode.h"
 #include "game/zombies/AttackState.h"
 #include "game/zombies/ChaseState.h"
+#include "game/zombies/TakeDamageTallState.h"
 #include "game/zombies/TallAttackState.h"
 #include "tests/game/zombies/zombie_test_support.h"
 #include "tests/support/harness.h"
@@ -106,6 +107,83 @@ TEST_F(StatesTest, TheTallZombiesFirstPoundIsRegularAndStrikesAPlayerOnce) {
     int expected = int(std::ceil((1.0f - d / tall->regularAttackAOE) * tall->regularAttackDamage));
     EXPECT_EQ(before - near->health, expected);
     EXPECT_EQ(near->infection, 100.0f - float(z->infectionDeal));
+}
+
+// Once the stun has run its time the zombie decides by distance: chase when the target is in
+// aggro range, attack beside it; a target that dies mid-chase is dropped at the next re-check.
+TEST_F(StatesTest, AStunnedZombieDecidesByDistanceAndATargetThatDiesIsDropped) {
+    ZombieController* z = zombie("Zombie", {0, 0, 0});
+    PlayerController* p = body({8, 0, 0});
+    ASSERT_TRUE(z && p);
+    z->setTarget(p);
+    z->setState(z->stunState.get());
+    EXPECT_TRUE(z->_animator->getBool("takingDamage"));
+    seconds(z->takeDmgStuntTime * 0.5f);
+    EXPECT_EQ(z->currentState.get(), z->stunState.get());
+    seconds(z->takeDmgStuntTime * 0.5f + 0.05f);
+    EXPECT_EQ(z->currentState.get(), z->alertState.get());
+
+    p->SetPosition(z->transform().position() + glm::vec3(1.0f, 0.0f, 0.0f));
+    fx.step();
+    z->setState(z->stunState.get());
+    seconds(z->takeDmgStuntTime + 0.05f);
+    EXPECT_EQ(z->currentState.get(), z->getComponent<AttackState>());
+
+    z->setState(z->alertState.get());
+    p->alive = false;
+    seconds(z->destinationUpdateInterval + 0.1f);
+    EXPECT_EQ(z->currentState.get(), z->defaultState.get());
+    EXPECT_FALSE(z->_hasTarget);
+    EXPECT_FALSE(z->plrTarget);
+}
+
+// Counting attacks from 0, attack n is big when n > 0 and a multiple of the interval; every
+// re-entry of the state starts the next attack.
+TEST_F(StatesTest, TheTallZombiesBigPoundsFollowTheirInterval) {
+    ZombieController* z = zombie("TallZombie", {0, 0, 0});
+    PlayerController* p = body({1.0f, 0, 0});
+    ASSERT_TRUE(z && p);
+    auto* tall = z->getComponent<TallAttackState>();
+    z->setTarget(p);
+    auto pattern = [&](int interval, int n) {
+        tall->attacks = 0;
+        tall->bigAttackInterval = interval;
+        std::vector<bool> big;
+        for (int i = 0; i < n; ++i) {
+            z->setState(tall);
+            big.push_back(z->_animator->getBool("attackingBig"));
+        }
+        return big;
+    };
+    EXPECT_EQ(pattern(3, 7), (std::vector<bool>{false, false, false, true, false, false, true}));
+    EXPECT_EQ(pattern(1, 3), (std::vector<bool>{false, true, true}));
+    EXPECT_EQ(pattern(0, 3), (std::vector<bool>{false, false, false}));  // never big
+}
+
+// Hit without a target, the tall zombie roars once however often it is hit, searches, and
+// chases the player it found.
+TEST_F(StatesTest, TwoHitsOnATargetlessTallZombieStartOneRoarThatFindsThePlayer) {
+    ZombieController* z = zombie("TallZombie", {0, 0, 0});
+    // Beyond the player's own noticing radius, within the roar's search.
+    PlayerController* p = body({20.0f, 0, 0});
+    ASSERT_TRUE(z && p);
+    auto* roar = z->getComponent<TakeDamageTallState>();
+    ASSERT_NE(roar, nullptr);
+    z->audioPlayer->clearJournal();
+    z->takeDamage(10, false);
+    seconds(0.2f);
+    z->takeDamage(10, false);
+    EXPECT_EQ(z->currentState.get(), z->takeDamageState.get());
+    EXPECT_TRUE(roar->aggroRunning);
+    EXPECT_TRUE(z->_animator->getBool("aggro"));
+    auto played = z->audioPlayer->played();
+    EXPECT_EQ(std::count(played.begin(), played.end(), roar->roarSfx->name), 1);
+    EXPECT_FALSE(z->_hasTarget);
+    seconds(roar->searchAnimDuration);
+    EXPECT_FALSE(roar->aggroRunning);
+    EXPECT_TRUE(z->_hasTarget);
+    EXPECT_EQ(z->plrTarget.get(), p);
+    EXPECT_EQ(z->currentState.get(), z->alertState.get());
 }
 
 }  // namespace
