@@ -8,9 +8,9 @@ plat::DeviceLocal<std::vector<ItemPtr>> itemsDatabase::allItems;
 
 namespace {
 constexpr size_t kMaxStateEntries = 16;
+}  // namespace
 
-// Why the record cannot be read, or null when its shape is right.
-const char* recordProblem(const plat::Value& record) {
+const char* itemsDatabase::recordProblem(const plat::Value& record) {
     const plat::ValueArray* r = record.arrayData();
     if (!r) return "not an array";
     if (r->size() < 3 || r->size() > 4) return "not 3 or 4 entries";
@@ -24,7 +24,6 @@ const char* recordProblem(const plat::Value& record) {
         return "its state is not null or an int array of 1 to 16 entries";
     return nullptr;
 }
-}  // namespace
 
 void itemsDatabase::awake() {
     loadItems();

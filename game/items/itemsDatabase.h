@@ -30,4 +30,6 @@ class itemsDatabase : public plat::Component {
     // the wrong shape, with a log line. A valid record is an array of 3 or 4 entries: a
     // string, an int or null, then null or an int array of 1 to 16 entries.
     static ItemInstancePtr deserializeData(const plat::Value& record);
+    // Why a record is not of that shape, or null when it is (its definition is not looked up).
+    static const char* recordProblem(const plat::Value& record);
 };

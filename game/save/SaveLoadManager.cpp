@@ -240,6 +240,18 @@ std::shared_ptr<PlayerProfile> SaveLoadManager::readProfile(
         plat::logWarning(std::string(call) + ": a profile without an id dropped");
         return nullptr;
     }
+    // The stored profile goes back to its player and into every later world file whole, so
+    // an item that does not read is refused here rather than carried along.
+    for (const auto& items : {profile->inventory, profile->clothing}) {
+        if (!items) continue;
+        for (const plat::Value& record : *items) {
+            if (record.isNull()) continue;  // an empty place
+            if (const char* why = itemsDatabase::recordProblem(record)) {
+                plat::logWarning(std::string(call) + ": a profile with a bad item dropped: " + why);
+                return nullptr;
+            }
+        }
+    }
     return profile;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "game/common/InstanceIdsManager.h"
+#include "game/common/LayerMasks.h"
 #include "game/common/PlayerInstancesManager.h"
 #include "game/common/PrefKeys.h"
 #include "game/common/SpawnPoints.h"
@@ -60,6 +61,19 @@ void buildMap(plat::Engine& e) {
     ground->setStatic(true);
     ground->transform().setPosition({0, -0.5f, 0});
     ground->addComponent<plat::phys::BoxCollider>()->setSize({400, 1, 400});
+    // The terrain: the ground, and a mesa whose top stands at 35.
+    const int terrain = e.device().subsystem<plat::AssetCatalogue>().layers().indexOf("Ground");
+    ground->setLayer(terrain);
+    plat::GameObject* mesa = e.createObject("Mesa");
+    mesa->setLayer(terrain);
+    mesa->setStatic(true);
+    mesa->transform().setPosition({100, 17.5f, 100});
+    mesa->addComponent<plat::phys::BoxCollider>()->setSize({20, 35, 20});
+    plat::GameObject* masks = e.createObject("LayerMasks");
+    masks->setActive(false);
+    masks->addComponent<LayerMasks>()->_terrainOnly =
+        e.device().subsystem<plat::AssetCatalogue>().layers().mask({"Ground"});
+    masks->setActive(true);
     e.instantiate("HUD");
     e.createObject("Players")->addComponent<PlayerInstancesManager>();
     e.createObject("InstanceIds")->addComponent<InstanceIdsManager>();
@@ -276,12 +290,59 @@ TEST_F(SaveLoadManagerTest, ForgedProfilesRequestsAndConfirmationsAreDropped) {
     ASSERT_NE(filed("player1"), nullptr);
     EXPECT_EQ(filed("player1")->health, 100);
 
-    // A malformed profile in its own sender's name is dropped too.
+    // A malformed profile in its own sender's name is dropped too: not stored, not written,
+    // not confirmed.
+    auto confirmed2 = confirmations(2);
+    const plat::Value wood = save_test::itemRecord("wood", 7);
+    const plat::Value fiveEntries(plat::ValueArray{plat::Value("wood"), plat::Value(8),
+                                                   plat::Value(), plat::Value(), plat::Value(1)});
+    const plat::Value textState(plat::ValueArray{plat::Value("rifle"), plat::Value(9),
+                                                 plat::Value("thirty"), plat::Value()});
+    struct Case {
+        const char* why;
+        void (*spoil)(PlayerProfile&, const plat::Value& bad);
+        plat::Value bad;
+    };
+    const Case cases[] = {
+        {"a position that is not finite",
+         [](PlayerProfile& p, const plat::Value&) {
+             p.position = {NAN, 0, 0};
+         },
+         plat::Value()},
+        {"an inventory record of five entries",
+         [](PlayerProfile& p, const plat::Value& bad) {
+             p.inventory = save_test::values({save_test::itemRecord("wood", 6), bad});
+         },
+         fiveEntries},
+        {"worn clothing whose state is a text",
+         [](PlayerProfile& p, const plat::Value& bad) {
+             p.clothing = save_test::values({plat::Value(), bad});
+         },
+         textState},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        PlayerProfile own = *current(2);
+        own.health = 3;
+        own.inventory = save_test::values({wood});
+        c.spoil(own, c.bad);
+        rpc(2, "saveDataForPlayer", plat::net::RpcTarget::Host, {own.ToObjectArray()});
+        rpc(2, "receiveDataFromPlayer", plat::net::RpcTarget::Host, {own.ToObjectArray()});
+        net.steps(4);
+        EXPECT_EQ(entry("player2")->position, kSpawn);
+        EXPECT_EQ(entry("player2")->health, 100);
+        EXPECT_EQ(filed("player2")->health, 100);
+        EXPECT_EQ(*confirmed2, 0);
+    }
+    // The same profile with its items whole is taken, empty places and all.
     PlayerProfile own = *current(2);
-    own.position = {NAN, 0, 0};
+    own.health = 3;
+    own.inventory = save_test::values({wood, plat::Value()});
+    own.clothing = save_test::values({plat::Value(), save_test::itemRecord("backpack", 5)});
     rpc(2, "saveDataForPlayer", plat::net::RpcTarget::Host, {own.ToObjectArray()});
     net.steps(4);
-    EXPECT_EQ(entry("player2")->position, kSpawn);
+    EXPECT_EQ(filed("player2")->health, 3);
+    EXPECT_EQ(*confirmed2, 1);
 }
 
 TEST_F(SaveLoadManagerTest, ASaveBeforeTheSpawnKeepsTheStoredProfile) {
@@ -506,6 +567,102 @@ TEST_F(SaveLoadManagerTest, ADeathHidesTheBodyAndTheRespawnShowsTheSameOne) {
     EXPECT_EQ(net.client(0).findView(body->pv->viewId()), copy);  // no second body
     EXPECT_EQ(on(1, [] { return PlayerManager::myInstance->get()->deathLine(); }),
               "player1 已经死了!");
+}
+
+// A stored place under the terrain comes up half a unit above it; a place above the terrain,
+// or with no terrain below, is used as it is.
+TEST_F(SaveLoadManagerTest, AStoredPlaceUnderTheTerrainIsRaisedOntoIt) {
+    ASSERT_TRUE(allInRoom());
+    struct Case {
+        glm::vec3 stored, spawned;
+    };
+    const Case cases[] = {
+        {{100, 10, 100}, {100, 35.5f, 100}},  // inside the mesa
+        {{100, 40, 100}, {100, 40, 100}},     // above it
+        {{0, -3, 0}, {0, 0.5f, 0}},           // under the ground
+        {{0, 0.1f, 0}, {0, 0.1f, 0}},         // just above it
+        {{900, -3, 900}, {900, -3, 900}},     // beyond the map's edge
+    };
+    for (const Case& c : cases) {
+        const glm::vec3 at = on(1, [&] { return SaveLoadManager::groundPoint(c.stored); });
+        EXPECT_NEAR(at.x, c.spawned.x, 1e-4f);
+        EXPECT_NEAR(at.y, c.spawned.y, 1e-4f) << c.stored.y;
+        EXPECT_NEAR(at.z, c.spawned.z, 1e-4f);
+    }
+    // The spawn itself goes through it.
+    on(1, [] {
+        PlayerProfile::current->position = {100, 10, 100};
+        return 0;
+    });
+    PlayerController* body = spawn(1);
+    ASSERT_NE(body, nullptr);
+    EXPECT_NEAR(body->transform().position().y, 35.5f, 0.2f);
+}
+
+// The spawn button: disabled "Receiving data..." until this player's profile is in hand (a
+// malformed one or another player's leaves it so), enabled "开始" then; a spawn that makes no
+// body keeps it disabled "Spawning player...".
+TEST_F(SaveLoadManagerTest, TheSpawnButtonWaitsForTheProfile) {
+    // Player 2 asks in a name that is not its own, so the host never answers it.
+    on(2, [&] {
+        net.device(2).prefs().setString(PrefKeys::usernameKey, "someoneElse");
+        return 0;
+    });
+    plat::net::RoomOptions options;
+    options.maxPlayers = 4;
+    ASSERT_TRUE(net.hostAndJoin("room", "SaveMap", options));
+    net.steps(10);
+    auto button = [&] {
+        return on(2, [] {
+            SaveLoadManager& m = *SaveLoadManager::instance->get();
+            return m.spawnText->text + "|" + std::to_string(m.spawnButton->interactable);
+        });
+    };
+    EXPECT_EQ(button(), "Receiving data...|0");
+    PlayerProfile answer;
+    answer.playerId = "someoneElse";
+    answer.health = 64;
+    plat::Value shortForm = answer.ToObjectArray();
+    shortForm.asArray()->pop_back();
+    PlayerProfile other = answer;
+    other.playerId = "player1";
+    for (const plat::Value& wrong : {shortForm, other.ToObjectArray()}) {
+        rpc(0, "receivePlayerData", plat::net::RpcTarget::All, {wrong});
+        net.steps(3);
+        EXPECT_EQ(button(), "Receiving data...|0");
+        EXPECT_EQ(current(2)->health, 100);
+    }
+    rpc(0, "receivePlayerData", plat::net::RpcTarget::All, {answer.ToObjectArray()});
+    net.steps(3);
+    EXPECT_EQ(button(), "开始|1");
+    EXPECT_EQ(current(2)->health, 64);
+
+    on(2, [&] {
+        manager(2).pref_playerGO = plat::PrefabRef("NoSuchBody");
+        return 0;
+    });
+    EXPECT_EQ(spawn(2), nullptr);
+    EXPECT_EQ(button(), "Spawning player...|0");
+}
+
+// The start kit belongs to single-player worlds: an online world that carries the flag gives
+// nothing and keeps it.
+TEST_F(SaveLoadManagerTest, AnOnlineWorldGivesNoStartKit) {
+    on(0, [] {
+        SaveData::current->serverData->startKit = true;
+        return 0;
+    });
+    ASSERT_TRUE(allInRoom());
+    on(0, [] {
+        GameplayAdsManager::instance->get()->starterKit.push_back(
+            std::const_pointer_cast<Item>(itemsDatabase::getItemById("wood")));
+        return 0;
+    });
+    ASSERT_NE(spawn(0), nullptr);
+    on(0, [] {
+        EXPECT_TRUE(InventoryManager::instance->get()->inventoryItems.empty());
+        EXPECT_TRUE(SaveData::current->serverData->startKit);
+    });
 }
 
 TEST_F(SaveLoadManagerTest, TheHostsOwnSaveWritesTheItemInstanceCounter) {
