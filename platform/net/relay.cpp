@@ -177,6 +177,9 @@ void RelayServer::fitPeerSlots() {
 
 void RelayServer::poll(uint32_t timeoutMs) {
     if (!host_) return;
+    // A backlog goes out as acknowledgements make room, and those come with no event of their
+    // own: while one waits, the wait is short.
+    if (backlogged_) timeoutMs = std::min<uint32_t>(timeoutMs, 1);
     ENetEvent event;
     int got = enet_host_service(host_, &event, timeoutMs);
     while (got > 0) {
@@ -248,8 +251,10 @@ void RelayServer::poll(uint32_t timeoutMs) {
         }
     }
     service_.flush();
+    backlogged_ = false;
     for (auto& [id, peer] : peers_) {
         if (!peer->waiting.empty()) pump(*peer);
+        backlogged_ |= !peer->waiting.empty();
     }
     enet_host_flush(host_);
     fitPeerSlots();
@@ -275,10 +280,16 @@ void RelayServer::send(ConnectionId id, const Packet& packet) {
     peer.waiting.push_back(packet);
 }
 
-// Hands the peer's queue to ENet while its window has room.
+// Hands the peer's queue to ENet while its window has room: no more than ENet may have in
+// transit to the peer, so that ENet sends at once what it is handed, here. What it holds past
+// that it would send inside its next service, before anything that service receives is
+// read: another room's calls would wait behind this peer's backlog.
 void RelayServer::pump(Peer& p, bool all) {
+    size_t transit = static_cast<size_t>(p.peer->packetThrottle) * p.peer->windowSize /
+                     ENET_PEER_PACKET_THROTTLE_SCALE;
+    size_t windowBytes = std::min(options_.windowBytes, std::max<size_t>(transit, p.peer->mtu));
     while (!p.waiting.empty() && (all || (p.inFlight->messages < options_.windowMessages &&
-                                          p.inFlight->bytes < options_.windowBytes))) {
+                                          p.inFlight->bytes < windowBytes))) {
         Packet packet = std::move(p.waiting.front());
         p.waiting.pop_front();
         if (!packet.replay) {

@@ -83,6 +83,7 @@ class RelayServer final : public ServiceOutput {
     std::shared_ptr<InFlight> inFlight_;  // every peer's together
     size_t waitingBytes_ = 0;
     std::vector<ConnectionId> overflowed_;
+    bool backlogged_ = false;  // a peer's queue waits for room in ENet
     ConnectionId nextId_ = 1;
     std::vector<std::string> log_;
     double start_ = 0;
