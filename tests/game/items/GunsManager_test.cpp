@@ -35,9 +35,11 @@
 #include "platform/net/client.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/query.h"
+#include "platform/physics/world.h"
 #include "platform/ui/image.h"
 #include "tests/game/items/guns_scene.h"
 #include "tests/game/items/held_items_scene.h"
+#include "tests/game/items/loot_scene.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -570,6 +572,47 @@ TEST(GunModels, EachCarriesAnAimPointAndAHiddenMuzzle) {
         EXPECT_FALSE(muzzle->activeSelf());
     }
     EXPECT_GE(guns, 4);
+}
+
+// A gun or a magazine lying in the world, as a drop leaves it, can be looked at: its pick-up
+// trigger sits on a visible part of its model, wherever the model keeps its mesh.
+TEST(GunModels, AGunOrAMagazineLyingInTheWorldCanBeLookedAt) {
+    test::DeviceFixture fx;
+    loot_test::ZoneSpec holding;
+    holding.name = "Holding";
+    holding.holding = true;
+    holding.maxItems = 20;
+    loot_test::prepare(fx.device(), {holding});
+    auto& client = fx.device().subsystem<plat::net::Client>();
+    client.setOfflineMode(true);
+    client.createRoom("world", {});
+    fx.steps(2);
+    ASSERT_TRUE(fx.engine().loadScene("LootYard"));
+    fx.steps(2);
+    plat::DeviceScope scope(fx.device());
+    int kinds = 0;
+    float x = -20.0f;
+    for (const ItemPtr& item : itemsDatabase::allItems.get()) {
+        if (!std::dynamic_pointer_cast<const GunItem>(item) &&
+            !std::dynamic_pointer_cast<const magItem>(item))
+            continue;
+        SCOPED_TRACE(item->id);
+        ++kinds;
+        x += 3.0f;
+        ItemZonesManager::instance.get()->addItemToHolding(
+            itemsDatabase::ConstructItemInstance(item), {x, 0.5f, 4.0f});
+        fx.step();
+        // Looked at from above, as a player looks down at the ground before its feet.
+        plat::phys::RaycastHit hit;
+        ASSERT_TRUE(plat::phys::World::current().raycast({x, 1.5f, 4.0f}, {0, -1, 0}, hit, 3.0f,
+                                                         LayerMasks::shootLayerMask.get().bits));
+        plat::GameObject* root = hit.gameObject()->root();
+        EXPECT_TRUE(root->compareTag("Item"));
+        auto* seen = root->getComponent<itemScript>();
+        ASSERT_NE(seen, nullptr);
+        EXPECT_EQ(seen->item->item, item);
+    }
+    EXPECT_GE(kinds, 8);
 }
 
 // A body that spawns holding the gun its profile saved shows the gun HUD and layout.

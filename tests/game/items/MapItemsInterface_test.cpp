@@ -45,11 +45,21 @@ TEST(ShippedModels, EveryItemHasAMeshWithBoundsAndEveryGunAMuzzleInFront) {
         plat::GameObject* model =
             fx.engine().instantiate(item->go, glm::vec3(0), glm::quat(1, 0, 0, 0));
         ASSERT_NE(model, nullptr);
-        auto* filter = model->getComponent<plat::media::MeshFilter>();
+        // The mesh sits on the model itself, or on a direct child at the model's place when
+        // the model has other children (a gun's muzzle and aim point).
+        plat::GameObject* body = model;
+        for (plat::GameObject* child : model->children()) {
+            if (child->getComponent<plat::media::MeshFilter>()) {
+                body = child;
+                EXPECT_EQ(child->transform().localPosition(), glm::vec3(0.0f));
+                break;
+            }
+        }
+        auto* filter = body->getComponent<plat::media::MeshFilter>();
         ASSERT_TRUE(filter && filter->sharedMesh);
         const plat::media::Bounds& b = filter->sharedMesh->bounds();
         EXPECT_TRUE(b.size.x > 0 && b.size.y > 0 && b.size.z > 0);
-        auto* renderer = model->getComponent<plat::media::MeshRenderer>();
+        auto* renderer = body->getComponent<plat::media::MeshRenderer>();
         ASSERT_TRUE(renderer && !renderer->sharedMaterials().empty() &&
                     renderer->sharedMaterials()[0]);
         plat::GameObject* muzzle = model->findChild("Muzzle");
