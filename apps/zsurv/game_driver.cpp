@@ -192,6 +192,31 @@ std::string GameDriver::call(const std::string& path, const std::string& compone
     plat::GameObject* object = findObject(device_, path);
     if (!object) return "no active object at " + path;
     const plat::Registry& registry = device_.registry();
+    // A name that several objects share (a button named like a panel) means the first of
+    // them that carries the component.
+    auto carries = [&](const plat::GameObject& o) {
+        for (const auto& c : o.components()) {
+            const plat::Component& held = *c;
+            const plat::ComponentType* type = registry.component(std::type_index(typeid(held)));
+            if (type && type->is(component)) return true;
+        }
+        return false;
+    };
+    if (!carries(*object) && path.find('/') == std::string::npos) {
+        auto search = [&](auto&& self, plat::GameObject* o) -> plat::GameObject* {
+            if (!o->activeInHierarchy()) return nullptr;
+            if (o->name() == path && carries(*o)) return o;
+            for (plat::GameObject* child : o->children())
+                if (plat::GameObject* hit = self(self, child)) return hit;
+            return nullptr;
+        };
+        for (plat::GameObject* root : device_.engine().roots()) {
+            if (plat::GameObject* hit = search(search, root)) {
+                object = hit;
+                break;
+            }
+        }
+    }
     for (const auto& c : object->components()) {
         const plat::Component& held = *c;  // typeid of a named object: nothing evaluated twice
         const plat::ComponentType* type = registry.component(std::type_index(typeid(held)));

@@ -34,6 +34,7 @@
 #include "game/zombies/ZombieRagdoll.h"
 #include "game/zombies/ZombieState.h"
 #include "game/zombies/zombieSpawnZone.h"
+#include "platform/media/animation.h"
 #include "platform/media/animator.h"
 #include "platform/physics/collider.h"
 
@@ -114,6 +115,8 @@ HudState hudState(const PlayerCanvas& hud) {
     s.emplace_back("screens", listed(screens));
     s.emplace_back("prompt", shownText(hud.interactableText));
     s.emplace_back("rounds", shown(hud.gunsHUD) ? shownText(hud.ammoText) : std::string());
+    const bool marked = hud.hitMarker && hud.hitMarker->isPlaying("HitmarkerHit");
+    s.emplace_back("hit marker", marked ? "shown" : "");
     MinimapScript* map = hud.minimap.get();
     s.emplace_back("minimap", map && map->active ? "shown" : "hidden");
     UnderwaterEffect* water = hud.underwater.get();

@@ -33,7 +33,9 @@
 //                                  stun
 //   call PATH COMPONENT OPERATION [ARG]
 //                                  runs a component's widget-callable operation; ARG is true,
-//                                  false, a number or a quoted text
+//                                  false, a number or a quoted text; a PATH of one name that
+//                                  several objects share means the first of them carrying
+//                                  COMPONENT
 //   ad grant | ad fail             the next rewarded ad shown completes (its reward is given)
 //                                  or fails (its failure is raised)
 //   load SCENE                     loads a scene by name at once, as leaving a room for the

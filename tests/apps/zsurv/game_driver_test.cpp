@@ -18,6 +18,7 @@
 #include "game/save/SaveData.h"
 #include "game/save/SerializationManager.h"
 #include "game/ui/MinimapScript.h"
+#include "game/ui/PlayerCanvas.h"
 #include "game/world/ParticleManager.h"
 #include "game/zombies/ZombieRagdoll.h"
 #include "platform/ads/ads.h"
@@ -223,6 +224,10 @@ TEST_F(MapDriver, SpawnsOfflineThenReadsWritesCallsAndWatches) {
         90.0f);  // within the limits
     EXPECT_EQ(driver.call("HUD", "PlayerCanvas", "hideStartScreen", {}), "");
     EXPECT_EQ(fx.engine().find("HUD/StartScreen"), nullptr);
+    // "Inventory" is the controls' button first, then the inventory's own object.
+    ASSERT_EQ(driver.give("Player", "knife", 1), "");
+    EXPECT_EQ(driver.call("Inventory", "InventoryManager", "DropAllItems", {}), "");
+    EXPECT_EQ(driver.valueOf("Player", "items").value.number, 0.0);
     for (int i = 0; i < 90; ++i)
         driver.stepFrame();
     EXPECT_TRUE(reported("] Player: landed")) << (reports.empty() ? "" : reports[0]);
@@ -305,6 +310,12 @@ TEST_F(MapDriver, TheRangeAndTheRagdollsAsAScriptSeesThem) {
     driver.stepFrame();
     EXPECT_EQ(driver.valueOf("ParticleManager", "ragdolls").value.number, 1.0);
     EXPECT_TRUE(reported("] ParticleManager: 1 ragdoll(s) falling"));
+    // The HUD's hit marker, while it plays.
+    ASSERT_EQ(driver.watch("HUD"), "");
+    EXPECT_FALSE(reported("hit marker"));
+    PlayerCanvas::instance->get()->showHitMarker();
+    driver.stepFrame();
+    EXPECT_TRUE(reported("] HUD: hit marker shown"));
 }
 
 // A zone's zombies as a script sees them: "ZONE#N" is the Nth still standing, with its state,
@@ -432,9 +443,14 @@ TEST_F(MapDemoDriver, TheMapDemoPasses) {
           "Player: inventory 9/16: Canned Beans x2, Water Bottle, Wood x6; worn Backpack",
           "Player: inventory 13/16: Canned Beans x2, Water Bottle, Wood x8, Knife, Stick; worn "
           "Backpack; hotbar Canned Beans, -, -, -, -; held Canned Beans",
-          // A rifle fired in a burst and filled again from the magazines.
-          "give rifle_mag: 2 of 2 added, 16/16 slots used", "HUD: rounds 30",
-          "; held Assault Rifle (30)",
+          // Beans eaten; a crate broken by the knife; the dummy shot in each fire mode; the
+          // rifle filled again from its magazines; the hit marker on a zombie shot down; a
+          // pistol and its magazine picked up by looking at them, the pistol reloaded.
+          "HUD: hunger 84", "BreakableCrate3: broken", "TrainingDummy: plays GetHit",
+          "held Shotgun (", "HUD: rounds 30", "; held Assault Rifle (30)", "hit marker shown",
+          "HUD: prompt Pistol", "HUD: prompt Pistol Magazine",
+          "Player: inventory 2/16: Pistol (10), Pistol Magazine (6/12); worn Backpack",
+          "Pistol (12), Pistol Magazine (2/12)",
           // The loot: a filled zone, a dead zombie's drop, a drop into the holding zone picked
           // up by looking at it.
           "LootZones/TownLoot: 9 items: ", "LootZones/HoldingZone: 1 item: ",
