@@ -239,6 +239,56 @@ TEST_F(HeldItems, PuttingAwayStopsASwingAndAConsumptionWithNoEffectLeft) {
     EXPECT_FALSE(items->isBusy);
 }
 
+// Every way of putting the item away ends a punch, swing or consumption before it acts: no
+// hit lands, no food is eaten, and the hands are free for the next use.
+TEST_F(HeldItems, EveryPutAwayStopsTheRunningUseBeforeItActs) {
+    struct Case {
+        const char* held;  // "" for a punch
+        const char* by;    // "put away", "equip", "water", "death"
+    };
+    const Case cases[] = {
+        {"", "equip"},
+        {"", "water"},
+        {"knife", "put away"},
+        {"knife", "death"},
+        {"bat", "water"},
+        {"canned_beans", "equip"},
+        {"canned_beans", "water"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.held[0] ? c.held : "punch") + " stopped by " + c.by);
+        plat::GameObject* box = addBox(fx.engine(), "Zombie", "NPC");
+        auto* target = box->addComponent<HitRecorder>();
+        fx.step(kDt);
+        player->setHealth(100);
+        player->SetHunger(50);
+        ItemInstancePtr item = c.held[0] ? hold(c.held) : nullptr;
+        press();
+        ASSERT_TRUE(items->isBusy);
+        run(0.05f);
+        const std::string by = c.by;
+        if (by == "put away") items->dequipCurrentItem();
+        if (by == "equip") hold("wood");
+        if (by == "water") items->SetSwimming(true);
+        if (by == "death") player->takeDamage(255, true);
+        EXPECT_FALSE(items->isBusy);
+        run(2.5f);
+        EXPECT_TRUE(target->hits.empty());
+        if (by != "death") {
+            EXPECT_NEAR(player->hunger, 50.0f, 0.2f);
+            if (item) {
+                EXPECT_NE(inv->indexOf(item.get()), -1);
+            }
+        }
+        items->SetSwimming(false);
+        while (!inv->inventoryItems.empty())
+            inv->removeItem(inv->inventoryItems.front());
+        items->dequipCurrentItem();
+        fx.engine().destroy(box);
+        fx.step(kDt);
+    }
+}
+
 TEST_F(HeldItems, EatingTakesItsDurationThenFeedsAndRaisesTheConsumedEvent) {
     std::vector<const ConsumableItem*> consumed;
     items->OnConsumed.subscribe([&](const ConsumableItem* c) { consumed.push_back(c); });
