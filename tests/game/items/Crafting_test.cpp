@@ -56,6 +56,7 @@ TEST_F(CraftingScreen, PanelsShowHeldAgainstRequiredAndATookOnlyOnce) {
     give("wood", 5);
     inv->setInventoryActive(true);  // showing refreshes every panel
     EXPECT_EQ(text(split, 0).text, "1/1");
+    EXPECT_EQ(text(split, 0).color, kGreen);  // exactly enough is enough
     EXPECT_EQ(text(twoWood, 0).text, "5/2");
     EXPECT_EQ(text(twoWood, 0).color, kGreen);
     EXPECT_TRUE(split->canCraft);
@@ -74,6 +75,16 @@ TEST_F(CraftingScreen, ACraftRefreshesEveryPanelAndAStalePanelDoesNothing) {
     EXPECT_FALSE(twoWood->canCraft);
     EXPECT_EQ(twoWood->arrow->color, kRed);
     EXPECT_EQ(text(split, 1).text, "0/1");  // the other panel refreshed too
+
+    give("wood", 1);
+    inv->setInventoryActive(false);
+    EXPECT_EQ(text(twoWood, 0).text, "1/2");
+    EXPECT_EQ(text(twoWood, 0).color, kRed);
+    EXPECT_EQ(twoWood->arrow->color, kRed);
+    twoWood->Craft();  // one of two: nothing happens
+    EXPECT_EQ(inv->GetItemCount(itemsDatabase::getItemById("wood").get()), 1);
+    inv->removeItem(inv->inventoryItems.back());
+    inv->setInventoryActive(true);
 
     give("wood", 1);  // not refreshed: the panel still says no
     twoWood->Craft();

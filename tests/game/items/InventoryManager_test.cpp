@@ -11,6 +11,7 @@
 #include "game/registry.h"
 #include "game/save/PlayerProfile.h"
 #include "game/ui/MinimapScript.h"
+#include "game/ui/PlayerCanvas.h"
 #include "platform/core/asset_catalogue.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -191,6 +192,7 @@ TEST_F(Inventory, ShowingTogglesThePanelAndPressingASlotShowsOnlyItsOptions) {
     inv->toggleInventory();
     EXPECT_TRUE(inv->inventoryActive);
     EXPECT_TRUE(inv->inventoryUICanvas->enabled());
+    EXPECT_TRUE(PlayerCanvas::uiMode());  // the open screen pauses gameplay input
     inv->slots()[0]->OnSlotPressed();
     EXPECT_TRUE(inv->slots()[0]->optionsMenu->activeSelf());
     inv->slots()[1]->OnSlotPressed();
@@ -202,6 +204,7 @@ TEST_F(Inventory, ShowingTogglesThePanelAndPressingASlotShowsOnlyItsOptions) {
     EXPECT_EQ(inv->inventoryItems.size(), 1u);
     inv->toggleInventory();
     EXPECT_FALSE(inv->inventoryActive);
+    EXPECT_FALSE(PlayerCanvas::uiMode());
     EXPECT_EQ(toggles, (std::vector<bool>{true, false}));
 }
 

@@ -186,4 +186,22 @@ TEST_F(StatesTest, TwoHitsOnATargetlessTallZombieStartOneRoarThatFindsThePlayer)
     EXPECT_EQ(z->currentState.get(), z->alertState.get());
 }
 
+// The walk loop is the only sound a copy is told about: 'w' on plays it, any id off stops the
+// source, and another id on does nothing.
+TEST_F(StatesTest, TheSoundCallPlaysOnlyTheWalkLoop) {
+    ZombieController* z = zombie("Zombie", {0, 0, 0});
+    ASSERT_NE(z, nullptr);
+    plat::media::AudioSource& audio = *z->audioPlayer;
+    audio.stop();
+    audio.setClip(nullptr);
+    z->SetSoundRpc(uint8_t('x'), 1);
+    EXPECT_FALSE(audio.isPlaying());
+    EXPECT_EQ(audio.clip(), nullptr);
+    z->SetSoundRpc(uint8_t('w'), 1);
+    EXPECT_TRUE(audio.isPlaying());
+    EXPECT_EQ(audio.clip(), z->walkSound);
+    z->SetSoundRpc(uint8_t('x'), 0);
+    EXPECT_FALSE(audio.isPlaying());
+}
+
 }  // namespace
