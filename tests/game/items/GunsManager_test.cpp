@@ -574,14 +574,15 @@ TEST(GunModels, EachCarriesAnAimPointAndAHiddenMuzzle) {
     EXPECT_GE(guns, 4);
 }
 
-// A gun or a magazine lying in the world, as a drop leaves it, can be looked at: its pick-up
-// trigger sits on a visible part of its model, wherever the model keeps its mesh.
-TEST(GunModels, AGunOrAMagazineLyingInTheWorldCanBeLookedAt) {
+// Every item lying in the world, as a drop leaves it, can be looked at: its pick-up trigger
+// sits on a visible part of its model, wherever the model keeps its mesh (a gun's muzzle and
+// aim point are children of its model too).
+TEST(WorldItems, EveryItemLyingInTheWorldCanBeLookedAt) {
     test::DeviceFixture fx;
     loot_test::ZoneSpec holding;
     holding.name = "Holding";
     holding.holding = true;
-    holding.maxItems = 20;
+    holding.maxItems = 64;
     loot_test::prepare(fx.device(), {holding});
     auto& client = fx.device().subsystem<plat::net::Client>();
     client.setOfflineMode(true);
@@ -590,15 +591,13 @@ TEST(GunModels, AGunOrAMagazineLyingInTheWorldCanBeLookedAt) {
     ASSERT_TRUE(fx.engine().loadScene("LootYard"));
     fx.steps(2);
     plat::DeviceScope scope(fx.device());
-    int kinds = 0;
-    float x = -20.0f;
+    int guns = 0, items = 0;
+    float x = -90.0f;
     for (const ItemPtr& item : itemsDatabase::allItems.get()) {
-        if (!std::dynamic_pointer_cast<const GunItem>(item) &&
-            !std::dynamic_pointer_cast<const magItem>(item))
-            continue;
         SCOPED_TRACE(item->id);
-        ++kinds;
-        x += 3.0f;
+        ++items;
+        guns += std::dynamic_pointer_cast<const GunItem>(item) ? 1 : 0;
+        x += 4.0f;
         ItemZonesManager::instance.get()->addItemToHolding(
             itemsDatabase::ConstructItemInstance(item), {x, 0.5f, 4.0f});
         fx.step();
@@ -612,7 +611,8 @@ TEST(GunModels, AGunOrAMagazineLyingInTheWorldCanBeLookedAt) {
         ASSERT_NE(seen, nullptr);
         EXPECT_EQ(seen->item->item, item);
     }
-    EXPECT_GE(kinds, 8);
+    EXPECT_GE(guns, 4);
+    EXPECT_GE(items, 30);
 }
 
 // A body that spawns holding the gun its profile saved shows the gun HUD and layout.
