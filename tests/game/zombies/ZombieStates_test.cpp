@@ -204,4 +204,41 @@ TEST_F(StatesTest, TheSoundCallPlaysOnlyTheWalkLoop) {
     EXPECT_FALSE(audio.isPlaying());
 }
 
+// A hit for exactly the health left kills at once: the death event, and no stun or hit
+// animation after it.
+TEST_F(StatesTest, AHitForExactlyTheHealthLeftKills) {
+    ZombieController* z = zombie("Zombie", {0, 0, 0});
+    ASSERT_NE(z, nullptr);
+    int deaths = 0;
+    z->onDeath.subscribe([&](uint8_t, uint8_t) { ++deaths; });
+    z->health = 30.0f;
+    z->takeDamage(29, true);
+    EXPECT_EQ(deaths, 0);
+    EXPECT_EQ(z->currentState.get(), z->stunState.get());
+    z->setState(z->defaultState.get());
+    z->_animator->play("Idle");
+    z->takeDamage(1, true);
+    EXPECT_EQ(deaths, 1);
+    EXPECT_FALSE(z->alive);
+    EXPECT_EQ(z->currentState.get(), z->defaultState.get());
+    EXPECT_NE(z->_animator->currentState(), "HeadTakeDamage");
+}
+
+// Asking for the destination already asked for leaves the agent alone, so an unchanged
+// target does not restart its path finding.
+TEST_F(StatesTest, TheSameDestinationAgainLeavesTheAgentAlone) {
+    ZombieController* z = zombie("Zombie", {0, 0, 0});
+    ASSERT_NE(z, nullptr);
+    plat::nav::NavMeshAgent* agent = z->_agent.get();
+    ASSERT_NE(agent, nullptr);
+    const glm::vec3 point{6.0f, 0.0f, 2.0f};
+    z->setDestination(point);
+    EXPECT_TRUE(agent->pathPending() || agent->hasPath());
+    agent->resetPath();
+    z->setDestination(point);
+    EXPECT_FALSE(agent->pathPending() || agent->hasPath());
+    z->setDestination(point + glm::vec3(0.0f, 0.0f, 1.0f));
+    EXPECT_TRUE(agent->pathPending() || agent->hasPath());
+}
+
 }  // namespace

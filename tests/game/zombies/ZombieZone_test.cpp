@@ -9,6 +9,7 @@
 #include "game/hosting/OfflineMode.h"
 #include "game/ui/GameSettings.h"
 #include "game/zombies/ZombieRagdoll.h"
+#include "platform/core/random.h"
 #include "tests/game/world/particle_test_support.h"
 #include "tests/game/zombies/zombie_test_support.h"
 #include "tests/support/harness.h"
@@ -114,6 +115,32 @@ TEST_F(ZoneTest, WavesComeOnlyWhileBelowTargetAndTheTimerStandsStillWhenFull) {
     }
     EXPECT_EQ(z->liveCount, 2);
     EXPECT_TRUE(z->allZombies[0]);
+}
+
+// A cell spawns when the chance beats a draw from 0 to 100, so even a zone at 100 % skips the
+// draw of 100.
+TEST_F(ZoneTest, EvenAHundredPercentZoneSkipsTheDrawOf100) {
+    load({{glm::vec3(0), 1, 100}});
+    zombieSpawnZone* z = zone();
+    ASSERT_EQ(z->targetCount, 1);
+    if (plat::GameObject* first = z->allZombies[0].get()) {
+        first->getComponent<ZombieController>()->DieNoDrop();
+        fx->steps(2);
+    }
+    ASSERT_EQ(z->liveCount, 0);
+    // Seeds whose first draw of the wave is 100, and one whose draw is below.
+    uint64_t hundred = 0, below = 0;
+    for (uint64_t seed = 1; seed < 20000 && !(hundred && below); ++seed) {
+        fx->device().random().reseed(seed);
+        (plat::Random::Range(0, 101) == 100 ? hundred : below) = seed;
+    }
+    ASSERT_TRUE(hundred && below);
+    fx->device().random().reseed(hundred);
+    z->spawnWave();
+    EXPECT_EQ(z->liveCount, 0);
+    fx->device().random().reseed(below);
+    z->spawnWave();
+    EXPECT_EQ(z->liveCount, 1);
 }
 
 TEST_F(ZoneTest, ACellWithAPlayerNearOrNoWalkableGroundStaysEmpty) {
