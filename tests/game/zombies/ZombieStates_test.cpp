@@ -120,7 +120,11 @@ TEST_F(StatesTest, AStunnedZombieDecidesByDistanceAndATargetThatDiesIsDropped) {
     EXPECT_TRUE(z->_animator->getBool("takingDamage"));
     seconds(z->takeDmgStuntTime * 0.5f);
     EXPECT_EQ(z->currentState.get(), z->stunState.get());
+    // A second stun restarts the time.
+    z->takeDamage(1, true);
     seconds(z->takeDmgStuntTime * 0.5f + 0.05f);
+    EXPECT_EQ(z->currentState.get(), z->stunState.get());
+    seconds(z->takeDmgStuntTime * 0.5f);
     EXPECT_EQ(z->currentState.get(), z->alertState.get());
 
     p->SetPosition(z->transform().position() + glm::vec3(1.0f, 0.0f, 0.0f));
@@ -170,7 +174,8 @@ TEST_F(StatesTest, TwoHitsOnATargetlessTallZombieStartOneRoarThatFindsThePlayer)
     auto* roar = z->getComponent<TakeDamageTallState>();
     ASSERT_NE(roar, nullptr);
     z->audioPlayer->clearJournal();
-    z->takeDamage(10, false);
+    z->takeDamage(10, true);  // it resists the stun: the hit is taken as a plain one
+    EXPECT_EQ(z->currentState.get(), z->takeDamageState.get());
     seconds(0.2f);
     z->takeDamage(10, false);
     EXPECT_EQ(z->currentState.get(), z->takeDamageState.get());
