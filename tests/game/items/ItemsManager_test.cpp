@@ -21,6 +21,7 @@
 #include "game/items/itemsDatabase.h"
 #include "game/player/AnimationManager.h"
 #include "game/player/MobileInput.h"
+#include "game/player/PerspectiveManager.h"
 #include "game/player/PlayerController.h"
 #include "game/registry.h"
 #include "game/save/PlayerProfile.h"
@@ -337,6 +338,42 @@ TEST_F(HeldItems, TheHitCheckTreatsEachKindOfTargetByItsTag) {
     items->checkForEnemies(20, 3, true);
     EXPECT_TRUE(far->hits.empty());
     EXPECT_EQ(sounds(), (std::vector<std::string>{"air"}));
+}
+
+// In third person every hit ray and the look-at ray leave from 2 units ahead of the
+// third-person camera, along its view, whatever ray the caller gave.
+TEST_F(HeldItems, InThirdPersonTheRaysLeaveFromAheadOfTheThirdPersonCamera) {
+    plat::GameObject* camera = player->tpsCamera.get();
+    ASSERT_NE(camera, nullptr);
+    camera->transform().setPosition({10, 1.6f, 0});
+    camera->transform().setRotation(glm::quat(1, 0, 0, 0));
+    auto* ahead = addBox(fx.engine(), "Zombie", "NPC")->addComponent<HitRecorder>();
+    auto* behindStart =
+        addBox(fx.engine(), "Zombie", "NPC", {10, 1.6f, 1})->addComponent<HitRecorder>();
+    auto* inView =
+        addBox(fx.engine(), "Zombie", "NPC", {10, 1.6f, 3.5f})->addComponent<HitRecorder>();
+    fx.step(kDt);
+    PerspectiveManager::perspective = 3;
+    items->checkForEnemies(20, 3, false);
+    const glm::vec3 eye = items->cameraTransform->transform().position();
+    items->checkForEnemies(20, 3, true, eye, glm::vec3(0, 0, 1));
+    PerspectiveManager::perspective = 1;
+    EXPECT_TRUE(ahead->hits.empty());
+    EXPECT_TRUE(behindStart->hits.empty());
+    EXPECT_EQ(inView->hits, (std::vector<std::pair<int, bool>>{{20, false}, {20, true}}));
+    items->checkForEnemies(20, 3, false);
+    EXPECT_EQ(ahead->hits.size(), 1u);
+
+    // The look-at check follows the same ray.
+    for (auto* box : {ahead, behindStart, inView})
+        fx.engine().destroy(&box->gameObject());
+    plat::GameObject* world = addBox(fx.engine(), "Knife", "Item", {10, 1.6f, 3.5f});
+    world->addComponent<itemScript>()->updateItem(
+        itemsDatabase::ConstructItemInstance(itemsDatabase::getItemById("knife")), 0);
+    PerspectiveManager::perspective = 3;
+    run(6 * kDt);
+    PerspectiveManager::perspective = 1;
+    EXPECT_EQ(items->lookedAtTitle, "Knife");
 }
 
 // Another player takes the hit only while the room's pvp option is on.
