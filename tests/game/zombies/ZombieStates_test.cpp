@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/hosting/OfflineMode.h"
+#include "game/ui/GameSettings.h"
 #include "game/zombies/AttackState.h"
 #include "game/zombies/ChaseState.h"
 #include "game/zombies/TakeDamageTallState.h"
@@ -244,6 +245,31 @@ TEST_F(StatesTest, TheSameDestinationAgainLeavesTheAgentAlone) {
     EXPECT_FALSE(agent->pathPending() || agent->hasPath());
     z->setDestination(point + glm::vec3(0.0f, 0.0f, 1.0f));
     EXPECT_TRUE(agent->pathPending() || agent->hasPath());
+}
+
+// A chase re-checks at the controller's interval (the longer potato-mode one first when that
+// mode is on in single-player play), and twice as often once it has found the target in range.
+TEST_F(StatesTest, TheChaseRechecksSoonerOnceTheTargetIsInRange) {
+    ZombieController* z = zombie("Zombie", {0, 0, 0});
+    PlayerController* p = body({12, 0, 0});
+    ASSERT_TRUE(z && p);
+    auto* chase = z->getComponent<ChaseState>();
+    ASSERT_EQ(z->alertState.get(), chase);
+    ASSERT_NE(z->potatoModeDestUpdInterval, z->destinationUpdateInterval);
+    for (bool potato : {false, true}) {
+        GameSettings::potatoMode = potato;
+        z->setTarget(p);
+        z->setState(chase);
+        EXPECT_FLOAT_EQ(chase->currentInterval,
+                        potato ? z->potatoModeDestUpdInterval : z->destinationUpdateInterval)
+            << potato;
+        seconds(chase->currentInterval + 0.05f);
+        EXPECT_EQ(z->currentState.get(), chase) << potato;
+        EXPECT_FLOAT_EQ(chase->currentInterval, z->destinationUpdateInterval * 0.5f) << potato;
+        p->SetPosition(z->transform().position() + glm::vec3(12, 0, 0));
+        fx.step();
+    }
+    GameSettings::potatoMode = false;
 }
 
 }  // namespace
