@@ -148,7 +148,7 @@ class SaveLoadManagerTest : public ::testing::Test {
         // Each client's player manager, as the in-room controller makes it.
         for (size_t i = 0; i < net.size(); ++i) {
             plat::DeviceScope scope(net.device(i));
-            net.client(i).instantiate("PlayerManager", {}, {});
+            net.client(i).instantiate("PlayerManager", glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
         }
         return net.stepUntil(
             [&] { return manager(1).profileReceived() && manager(2).profileReceived(); });
@@ -269,7 +269,10 @@ TEST_F(SaveLoadManagerTest, AClientsSaveIsConfirmedOnlyAfterTheWorldFileHoldsIt)
 TEST_F(SaveLoadManagerTest, ForgedProfilesRequestsAndConfirmationsAreDropped) {
     ASSERT_TRUE(allInRoom());
     auto confirmed1 = confirmations(1);
+    auto storedByHost = confirmations(0);
     auto before = *entry("player1");
+    // What player 1 has in hand differs from its stored entry: no answer may replace it.
+    current(1)->health = 77;
     // Player 2 saves a profile in player 1's name.
     auto forged = std::make_shared<PlayerProfile>(before);
     forged->health = 1;
@@ -283,10 +286,11 @@ TEST_F(SaveLoadManagerTest, ForgedProfilesRequestsAndConfirmationsAreDropped) {
     rpc(2, "sendPlayerData", plat::net::RpcTarget::All, {});
     net.steps(4);
     EXPECT_EQ(entry("player1")->health, 100);
-    EXPECT_EQ(current(1)->health, 100);
+    EXPECT_EQ(current(1)->health, 77);
     EXPECT_EQ(*confirmed1, 0);
-    // Player 2's own answer to its forged autosave request ran on its own device only, so the
-    // file holds player 1 as the host does.
+    // Player 2's own answer to its forged autosave request ran on its own device only: the
+    // host stored that one profile, and the file holds player 1 as the host does.
+    EXPECT_EQ(*storedByHost, 1);
     ASSERT_NE(filed("player1"), nullptr);
     EXPECT_EQ(filed("player1")->health, 100);
 
@@ -334,13 +338,22 @@ TEST_F(SaveLoadManagerTest, ForgedProfilesRequestsAndConfirmationsAreDropped) {
         EXPECT_EQ(filed("player2")->health, 100);
         EXPECT_EQ(*confirmed2, 0);
     }
-    // The same profile with its items whole is taken, empty places and all.
+    // The same profile with its items whole is taken, empty places and all, and a verified
+    // sender whose entry has gone gets one again.
+    on(0, [] {
+        auto& all = SaveData::current->AllPlayerData;
+        for (int i = all.Count() - 1; i >= 0; --i)
+            if (all[i]->playerId == "player2") all.RemoveAt(i);
+        return 0;
+    });
+    ASSERT_EQ(entry("player2"), nullptr);
     PlayerProfile own = *current(2);
     own.health = 3;
     own.inventory = save_test::values({wood, plat::Value()});
     own.clothing = save_test::values({plat::Value(), save_test::itemRecord("backpack", 5)});
     rpc(2, "saveDataForPlayer", plat::net::RpcTarget::Host, {own.ToObjectArray()});
     net.steps(4);
+    ASSERT_NE(filed("player2"), nullptr);
     EXPECT_EQ(filed("player2")->health, 3);
     EXPECT_EQ(*confirmed2, 1);
 }
@@ -534,6 +547,7 @@ TEST_F(SaveLoadManagerTest, ADeathSavesThePlayerAtASpawnPointWithFullVitals) {
 // owner at once and on the others by the death call; the respawn shows the same body again.
 TEST_F(SaveLoadManagerTest, ADeathHidesTheBodyAndTheRespawnShowsTheSameOne) {
     ASSERT_TRUE(allInRoom());
+    net.steps(5);  // every client holds the copies of the others' managers
     for (size_t i : {0u, 1u, 2u}) {
         PlayerManager* mine = on(i, [] { return PlayerManager::myInstance->get(); });
         ASSERT_NE(mine, nullptr);
