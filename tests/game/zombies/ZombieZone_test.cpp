@@ -173,6 +173,33 @@ TEST_F(ZoneTest, ACellWithAPlayerNearOrNoWalkableGroundStaysEmpty) {
     EXPECT_EQ(z->liveCount, 1);
 }
 
+// A zombie whose agent is not on the mesh once made is removed at once, as a tall one (its
+// ragdoll on a client set to ragdolls), and the zone's count ends where it stood.
+TEST_F(ZoneTest, AZombieMadeOffTheMeshIsRemovedAtOnceWithTheTallEffect) {
+    load({{glm::vec3(0), 2, 25}});
+    ParticleManager* pools = particle_test::makePools(fx->engine(), 2);
+    GameSettings::zombieDeathType = DeathEffectType::ragdoll;
+    // A zombie whose agent is switched off, so it never stands on the mesh.
+    fx->engine().registerPrefab("OffMeshZombie", [](plat::GameObject& root) {
+        root.addComponent<plat::net::NetworkView>();
+        root.addComponent<plat::nav::NavMeshAgent>()->setEnabled(false);
+        root.addComponent<ZombieController>();
+        root.addComponent<zombieNetworkManager>();
+    });
+    zombieSpawnZone* z = zone();
+    auto kind = std::make_shared<ZombieZone>();
+    kind->zombieAttires = z->zone->zombieAttires;
+    kind->zombiePrefab = plat::PrefabRef("OffMeshZombie");
+    z->zone = kind;
+    z->spawnZombieAt(0, -20, 0);
+    EXPECT_FALSE(z->allZombies[0]);
+    EXPECT_EQ(z->liveCount, 0);
+    EXPECT_EQ(particle_test::activeIn(pools->tallZombieRagdollPool).size(), 1u);
+    EXPECT_TRUE(particle_test::activeIn(pools->zombieRagdollPool).empty());
+    fx->steps(2);
+    EXPECT_EQ(z->liveCount, 0);
+}
+
 TEST_F(ZoneTest, AZombieDiesOnceWhenItIsClearedAndShotInTheSameFrame) {
     load({{glm::vec3(0), 2, 25}});
     zombieSpawnZone* z = zone();
