@@ -310,6 +310,35 @@ TEST_F(HeldItems, EatingTakesItsDurationThenFeedsAndRaisesTheConsumedEvent) {
     EXPECT_EQ(consumed[0], beans->item.get());
 }
 
+// Food, drink and medicine each move their own vitals by their amounts when used up;
+// infection counts down, so a positive amount heals it.
+TEST_F(HeldItems, EachConsumableChangesItsOwnVitals) {
+    struct Case {
+        const char* id;
+        int health, hunger, thirst, infection;  // after using it from 50 each
+    };
+    const Case cases[] = {
+        {"canned_beans", 50, 85, 50, 50}, {"water_bottle", 50, 50, 90, 50},
+        {"bandage", 65, 50, 50, 50},      {"antiviral", 50, 50, 50, 90},
+        {"raw_meat", 45, 75, 50, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        player->setHealth(50);
+        player->SetHunger(50);
+        player->SetThirst(50);
+        player->SetInfection(50);
+        ItemInstancePtr item = hold(c.id);
+        press();
+        run(3.0f);
+        EXPECT_EQ(inv->indexOf(item.get()), -1);
+        EXPECT_EQ(player->health, c.health);
+        EXPECT_NEAR(player->hunger, c.hunger, 0.2f);  // the slow hunger and thirst ticks aside
+        EXPECT_NEAR(player->thirst, c.thirst, 0.2f);
+        EXPECT_NEAR(player->infection, c.infection, 0.01f);
+    }
+}
+
 TEST_F(HeldItems, TheHitCheckTreatsEachKindOfTargetByItsTag) {
     // A miss plays the air sound.
     items->checkForEnemies(20, 3, true);
