@@ -272,4 +272,23 @@ TEST_F(StatesTest, TheChaseRechecksSoonerOnceTheTargetIsInRange) {
     GameSettings::potatoMode = false;
 }
 
+// The area attack's damage falls off from the centre: a player at exactly the radius is
+// infected but not hurt, one at half the radius takes half the damage, rounded up.
+TEST_F(StatesTest, AnAreaAttackAtItsEdgeInfectsWithoutDamage) {
+    ZombieController* z = zombie("TallZombie", {0, 0, 0});
+    PlayerController* p = body({3.0f, 0, 0});
+    ASSERT_TRUE(z && p);
+    auto* tall = z->getComponent<TallAttackState>();
+    const float d =
+        glm::distance(p->transform().position(), z->_attackPoint->transform().position());
+    tall->AOEAttack(d, 40);
+    EXPECT_EQ(p->health, 100);
+    EXPECT_EQ(p->infection, 100.0f - float(z->infectionDeal));
+    tall->AOEAttack(2.0f * d, 41);
+    EXPECT_EQ(p->health, 100 - 21);
+    tall->AOEAttack(0.0f, 40);  // no sphere: nothing
+    EXPECT_EQ(p->health, 79);
+    EXPECT_EQ(p->infection, 100.0f - 2.0f * float(z->infectionDeal));
+}
+
 }  // namespace
