@@ -85,6 +85,12 @@ int ItemSpawnZone::gridSize() const {
     return maxItems > 0 ? static_cast<int>(std::ceil(std::sqrt(static_cast<float>(maxItems)))) : 0;
 }
 
+glm::vec3 ItemSpawnZone::gridCorner(int n) const {
+    const plat::Transform& tr = transform();
+    return tr.position() -
+           (tr.forward() * spacing.y + tr.right() * spacing.x) * static_cast<float>(n) * 0.5f;
+}
+
 void ItemSpawnZone::respawnItems() {
     if (!isHost() || !lootZone || spawnedCount >= maxSpawnCount) return;
     int n = gridSize();
@@ -92,8 +98,7 @@ void ItemSpawnZone::respawnItems() {
     const plat::Transform& tr = transform();
     glm::vec3 right = tr.right();
     glm::vec3 forward = tr.forward();
-    glm::vec3 corner =
-        tr.position() - (forward * spacing.y + right * spacing.x) * static_cast<float>(n) * 0.5f;
+    glm::vec3 corner = gridCorner(n);
     for (int i = 0; i < n; ++i) {
         for (int j = 0; j < n; ++j) {
             int slot = i * n + j;
@@ -346,8 +351,7 @@ void ItemSpawnZone::DebugZone() {
     const plat::Transform& tr = transform();
     glm::vec3 right = tr.right();
     glm::vec3 forward = tr.forward();
-    glm::vec3 corner =
-        tr.position() - (forward * spacing.y + right * spacing.x) * static_cast<float>(n) * 0.5f;
+    glm::vec3 corner = gridCorner(n);
     for (int i = 0; i < n; ++i) {
         for (int j = 0; j < n; ++j) {
             glm::vec3 at = corner + right * spacing.x * static_cast<float>(i) +

@@ -76,6 +76,8 @@ class ItemSpawnZone : public plat::Component {
 
     // The grid's side: the square root of maxItems, rounded up.
     int gridSize() const;
+    // The grid's first cell corner: the zone's position less half of an n x n grid.
+    glm::vec3 gridCorner(int n) const;
     // The lowest empty slot, or -1.
     int findFreeSlot() const;
     // The zone's contents as the late-join answer sends them.

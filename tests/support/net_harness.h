@@ -99,14 +99,29 @@ class NetDevices {
     // and every device loads `scene` once in the room.
     bool hostAndJoin(const std::string& room, const std::string& scene,
                      plat::net::RoomOptions options = {}) {
-        if (!connectAll()) return false;
-        client(0).createRoom(room, options);
-        if (!stepUntil([&] { return client(0).inRoom(); })) return false;
-        loadScene(0, scene);
+        if (!host(room, scene, options)) return false;
         for (size_t i = 1; i < size(); ++i)
             if (!join(i, room, scene)) return false;
         steps(2);
         return true;
+    }
+
+    // Connects every client; device 0 creates `room` and loads `scene` once in it. The others
+    // stay in the lobby, for tests that choose who joins and when.
+    bool host(const std::string& room, const std::string& scene,
+              plat::net::RoomOptions options = {}) {
+        if (!connectAll()) return false;
+        client(0).createRoom(room, options);
+        if (!stepUntil([&] { return client(0).inRoom(); })) return false;
+        loadScene(0, scene);
+        return true;
+    }
+
+    // A room for up to `maxPlayers`.
+    static plat::net::RoomOptions roomOf(uint8_t maxPlayers) {
+        plat::net::RoomOptions o;
+        o.maxPlayers = maxPlayers;
+        return o;
     }
 
     // Device i joins `room` and loads `scene` once in it (a late joiner, say).

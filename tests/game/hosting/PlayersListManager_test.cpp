@@ -69,12 +69,7 @@ class PlayerListTest : public ::testing::Test {
         }
     }
     bool room(uint8_t maxPlayers, size_t devices) {
-        plat::net::RoomOptions options;
-        options.maxPlayers = maxPlayers;
-        if (!net.connectAll()) return false;
-        net.client(0).createRoom("room", options);
-        if (!net.stepUntil([&] { return net.client(0).inRoom(); })) return false;
-        net.loadScene(0, "ListMap");
+        if (!net.host("room", "ListMap", test::NetDevices::roomOf(maxPlayers))) return false;
         net.steps(2);
         for (size_t i = 1; i < devices; ++i) {
             if (!net.join(i, "room", "ListMap")) return false;

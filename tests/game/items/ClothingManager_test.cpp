@@ -205,13 +205,7 @@ TEST(ClothingLateJoiner, SeesTheLatestLookFromTheBufferedSyncs) {
     auto registry = buildGameRegistry();
     for (size_t i = 0; i < net.size(); ++i)
         plat::useAuthoredData(net.device(i), registry, ZSURV_ITEMS_FIXTURES);
-    ASSERT_TRUE(net.connectAll());
-    {
-        plat::DeviceScope scope(net.device(0));
-        net.client(0).createRoom("room", {});
-    }
-    ASSERT_TRUE(net.stepUntil([&] { return net.client(0).inRoom(); }));
-    net.loadScene(0, "Inventory");
+    ASSERT_TRUE(net.host("room", "Inventory"));
     net.step();
     {
         plat::DeviceScope scope(net.device(0));

@@ -154,10 +154,7 @@ TEST(GunsLateJoin, ALateJoinerReplaysTheShotsOfTheGunHeldBeforeItCame) {
         net.device(i).engine().registerScene("HeldMap", held_test::buildMap);
         guns_test::registerGunModel(net.device(i).engine());
     }
-    ASSERT_TRUE(net.connectAll());
-    net.client(0).createRoom("room", {});
-    ASSERT_TRUE(net.stepUntil([&] { return net.client(0).inRoom(); }));
-    net.loadScene(0, "HeldMap");
+    ASSERT_TRUE(net.host("room", "HeldMap"));
     ASSERT_TRUE(net.join(1, "room", "HeldMap"));
     net.steps(2);
     GunsManager* owner = nullptr;

@@ -51,12 +51,7 @@ class LootNet : public ::testing::Test {
             loot_test::prepare(net.device(i), yardZones());
     }
     bool inRoom(size_t devices) {
-        if (!net.connectAll()) return false;
-        plat::net::RoomOptions o;
-        o.maxPlayers = 4;
-        net.client(0).createRoom("room", o);
-        if (!net.stepUntil([&] { return net.client(0).inRoom(); })) return false;
-        net.loadScene(0, "LootYard");
+        if (!net.host("room", "LootYard", test::NetDevices::roomOf(4))) return false;
         net.steps(2);
         for (size_t i = 1; i < devices; ++i)
             if (!join(i)) return false;

@@ -33,12 +33,7 @@ class HeldItemsNet : public ::testing::Test {
         }
     }
     bool inRoom(size_t devices) {
-        if (!net.connectAll()) return false;
-        plat::net::RoomOptions o;
-        o.maxPlayers = 4;
-        net.client(0).createRoom("room", o);
-        if (!net.stepUntil([&] { return net.client(0).inRoom(); })) return false;
-        net.loadScene(0, "HeldMap");
+        if (!net.host("room", "HeldMap", test::NetDevices::roomOf(4))) return false;
         for (size_t i = 1; i < devices; ++i)
             if (!join(i)) return false;
         net.steps(2);

@@ -32,10 +32,7 @@ class RadioNet : public ::testing::Test {
     }
     // The host (0) and the owner (1) in the room; client 2 joins now unless `lateJoiner`.
     void enter(bool lateJoiner = false) {
-        ASSERT_TRUE(net.connectAll());
-        net.client(0).createRoom("room", {});
-        ASSERT_TRUE(net.stepUntil([&] { return net.client(0).inRoom(); }));
-        net.loadScene(0, "HeldMap");
+        ASSERT_TRUE(net.host("room", "HeldMap"));
         ASSERT_TRUE(net.join(1, "room", "HeldMap"));
         if (!lateJoiner) {
             ASSERT_TRUE(net.join(2, "room", "HeldMap"));

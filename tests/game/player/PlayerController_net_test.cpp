@@ -23,12 +23,6 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-plat::net::RoomOptions roomOfFour() {
-    plat::net::RoomOptions o;
-    o.maxPlayers = 4;
-    return o;
-}
-
 class PlayerBodyNetTest : public ::testing::Test {
   protected:
     PlayerBodyNetTest() {
@@ -36,10 +30,7 @@ class PlayerBodyNetTest : public ::testing::Test {
             body_test::prepare(net.device(i));
     }
     bool inRoom(size_t devices) {
-        if (!net.connectAll()) return false;
-        net.client(0).createRoom("room", roomOfFour());
-        if (!net.stepUntil([&] { return net.client(0).inRoom(); })) return false;
-        net.loadScene(0, "BodyMap");
+        if (!net.host("room", "BodyMap", test::NetDevices::roomOf(4))) return false;
         for (size_t i = 1; i < devices; ++i) {
             if (!join(i)) return false;
         }

@@ -316,12 +316,7 @@ class TimeSyncTest : public ::testing::Test {
 };
 
 TEST_F(TimeSyncTest, ALateJoinerTakesTheHostsTimeAndAnswersForOthersAreIgnored) {
-    plat::net::RoomOptions options;
-    options.maxPlayers = 4;
-    ASSERT_TRUE(net.connectAll());
-    net.client(0).createRoom("room", options);
-    ASSERT_TRUE(net.stepUntil([&] { return net.client(0).inRoom(); }));
-    net.loadScene(0, "DayMap");
+    ASSERT_TRUE(net.host("room", "DayMap", test::NetDevices::roomOf(4)));
     net.steps(2);
     setTime(0, 15.0f);
     ASSERT_TRUE(net.join(1, "room", "DayMap"));
@@ -340,10 +335,7 @@ TEST_F(TimeSyncTest, ALateJoinerTakesTheHostsTimeAndAnswersForOthersAreIgnored) 
 }
 
 TEST_F(TimeSyncTest, AClientWithoutAnAnswerRunsFromTheStartTime) {
-    ASSERT_TRUE(net.connectAll());
-    net.client(0).createRoom("room", {});
-    ASSERT_TRUE(net.stepUntil([&] { return net.client(0).inRoom(); }));
-    net.loadScene(0, "DayMap");
+    ASSERT_TRUE(net.host("room", "DayMap"));
     net.steps(2);
     setTime(0, 15.0f);
     // The host has no day cycle by the time the request arrives.

@@ -30,12 +30,7 @@ class ZombieNetTest : public ::testing::Test {
             zombie_test::prepare(net.device(i));
     }
     bool inRoom(size_t devices) {
-        if (!net.connectAll()) return false;
-        plat::net::RoomOptions o;
-        o.maxPlayers = 4;
-        net.client(0).createRoom("room", o);
-        if (!net.stepUntil([&] { return net.client(0).inRoom(); })) return false;
-        net.loadScene(0, "ZombieYard");
+        if (!net.host("room", "ZombieYard", test::NetDevices::roomOf(4))) return false;
         for (size_t i = 1; i < devices; ++i) {
             if (!join(i)) return false;
         }
