@@ -26,6 +26,7 @@
 #include "game/registry.h"
 #include "game/save/PlayerProfile.h"
 #include "game/ui/PlayerCanvas.h"
+#include "game/world/GameplaySoundsManager.h"
 #include "platform/core/asset_catalogue.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -496,6 +497,40 @@ TEST_F(HeldItems, LookingAtAWorldItemShowsItAndThePressPicksItUp) {
     MobileInput::interactInput = true;
     run(6 * kDt);
     EXPECT_FALSE(MobileInput::interactInput.get());
+}
+
+// Picking up sounds after the equip it may cause; a drop sounds too; a pickup the full
+// inventory refuses leaves the world item lying, silent.
+TEST_F(HeldItems, PickupsEquipsAndDropsPlayTheirSoundsButARefusedPickupIsSilent) {
+    auto* audio = fx.engine().createObject("Sounds")->addComponent<GameplaySoundsManager>();
+    audio->pick_default = std::make_shared<plat::media::AudioClip>("pick", 0.2f);
+    audio->equip_default = std::make_shared<plat::media::AudioClip>("equip", 0.2f);
+    audio->dropSound = std::make_shared<plat::media::AudioClip>("drop", 0.2f);
+    plat::GameObject* world = addBox(fx.engine(), "Knife", "Item");
+    auto* script = world->addComponent<itemScript>();
+    script->updateItem(itemsDatabase::ConstructItemInstance(itemsDatabase::getItemById("knife")),
+                       0);
+    run(6 * kDt);
+    MobileInput::interactInput = true;
+    run(6 * kDt);
+    EXPECT_EQ(sounds(), (std::vector<std::string>{"equip", "pick"}));
+    items->meleeAudioSource->clearJournal();
+    inv->DropItem(items->currentItem);
+    EXPECT_EQ(sounds(), (std::vector<std::string>{"drop"}));
+
+    // A full inventory refuses the next one.
+    while (inv->addItem(itemsDatabase::ConstructItemInstance(itemsDatabase::getItemById("wood"))))
+        ;
+    plat::GameObject* bat = addBox(fx.engine(), "Bat", "Item");
+    bat->addComponent<itemScript>()->updateItem(
+        itemsDatabase::ConstructItemInstance(itemsDatabase::getItemById("bat")), 0);
+    run(6 * kDt);
+    items->meleeAudioSource->clearJournal();
+    MobileInput::interactInput = true;
+    run(6 * kDt);
+    EXPECT_TRUE(sounds().empty());
+    EXPECT_TRUE(bat->activeSelf());
+    EXPECT_NE(bat->getComponent<itemScript>()->item, nullptr);
 }
 
 TEST_F(HeldItems, DeathPutsAwayAndDropsEverythingAndTheProfileKeepsTheHeldIndex) {
