@@ -441,8 +441,10 @@ void SaveLoadManager::setSpawningState(bool spawning) {
 // ---- registration ----
 
 PLAT_COMPONENT(SaveLoadManager) {
-    // Before every other map component: the host's counter must be restored before anything
-    // (a loot zone) draws an item-instance id.
+    // It wakes before every other map component (a joining client's fresh world record is in
+    // place before anything reads it). Starts follow the scene's declaration order, so the map
+    // declares it first: the host's counter must be restored before anything (a loot zone)
+    // draws an item-instance id.
     type.priority(-1000)
         .field("spawnButton", &SaveLoadManager::spawnButton)
         .field("spawnText", &SaveLoadManager::spawnText)
