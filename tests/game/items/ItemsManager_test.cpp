@@ -550,6 +550,29 @@ TEST_F(HeldItems, DeathPutsAwayAndDropsEverythingAndTheProfileKeepsTheHeldIndex)
     EXPECT_EQ(PlayerProfile::current->equippedItem, -1);
 }
 
+// At death the hands empty after the body's own handlers (the inventory screen already
+// closed) and before the touch input is reset.
+TEST_F(HeldItems, DeathDropsAfterTheInventoryClosesAndBeforeTheInputResets) {
+    hold("knife");
+    give("wood");
+    inv->setInventoryActive(true);
+    MobileInput::sprintInput = true;
+    struct Seen {
+        bool inventoryOpen, sprinting;
+    };
+    std::vector<Seen> seen;
+    inv->OnItemDropped.subscribe([&](ItemInstancePtr) {
+        seen.push_back({inv->inventoryActive, MobileInput::sprintInput});
+    });
+    player->takeDamage(200, true);
+    ASSERT_EQ(seen.size(), 2u);
+    for (const Seen& s : seen) {
+        EXPECT_FALSE(s.inventoryOpen);
+        EXPECT_TRUE(s.sprinting);
+    }
+    EXPECT_FALSE(MobileInput::sprintInput.get());
+}
+
 // A body spawned after a restore that skipped a record holds the item it held when saved: the
 // saved index goes through the inventory's map of saved to restored indexes.
 TEST_F(HeldItems, TheSavedHeldIndexFollowsItsItemThroughTheRestore) {
