@@ -2,11 +2,13 @@
 // Test support for networked tests: N devices stepped together (test::MultiDevice) on one
 // in-process multiplayer service, each device's client wired to it. Link with plat_net.
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
+#include "platform/core/scene_files.h"
 #include "platform/net/client.h"
 #include "platform/net/local_service.h"
 #include "tests/support/harness.h"
@@ -40,6 +42,12 @@ class NetDevices {
     void useRegistry(const std::shared_ptr<const plat::Registry>& registry) {
         for (size_t i = 0; i < size(); ++i)
             devices_[i].setRegistry(registry);
+    }
+    // Sets every device up for authored data under `root`, all with the one registry.
+    void useAuthoredData(const std::shared_ptr<const plat::Registry>& registry,
+                         const std::filesystem::path& root = plat::defaultAssetsRoot()) {
+        for (size_t i = 0; i < size(); ++i)
+            plat::useAuthoredData(devices_[i], registry, root);
     }
 
     plat::Device& device(size_t i) { return devices_[i]; }

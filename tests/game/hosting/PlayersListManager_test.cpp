@@ -18,11 +18,6 @@
 
 namespace {
 
-std::shared_ptr<const plat::Registry> registry() {
-    static const auto r = plat::Registry::build(registerGameTypes);
-    return r;
-}
-
 void buildRow(plat::GameObject& root) {
     plat::Engine& e = root.engine();
     root.addComponent<plat::ui::RectTransform>();
@@ -60,13 +55,9 @@ struct Row {
 class PlayerListTest : public ::testing::Test {
   protected:
     explicit PlayerListTest(int devices = 3) : net(devices) {
-        net.useRegistry(registry());
-        for (size_t i = 0; i < net.size(); ++i) {
-            plat::Device& d = net.device(i);
-            plat::useAuthoredData(d, registry(), plat::defaultAssetsRoot());
-            d.engine().registerScene("ListMap", buildMap);
-            d.engine().registerPrefab("TestRow", buildRow);
-        }
+        net.useAuthoredData(buildGameRegistry());
+        net.registerScene("ListMap", buildMap);
+        net.registerPrefab("TestRow", buildRow);
     }
     bool room(uint8_t maxPlayers, size_t devices) {
         if (!net.host("room", "ListMap", test::NetDevices::roomOf(maxPlayers))) return false;

@@ -33,11 +33,6 @@ namespace {
 
 const glm::vec3 kSpawn{20.0f, 0.0f, 30.0f};
 
-std::shared_ptr<const plat::Registry> registry() {
-    static const auto r = plat::Registry::build(registerGameTypes);
-    return r;
-}
-
 void buildMap(plat::Engine& e) {
     plat::GameObject* ground = e.createObject("Ground");
     ground->setStatic(true);
@@ -69,16 +64,15 @@ plat::net::Properties roomProperties(bool pvp, bool creative) {
 class ServerManagerTest : public ::testing::Test {
   protected:
     ServerManagerTest() {
-        net.useRegistry(registry());
+        net.useAuthoredData(buildGameRegistry());
+        net.registerScene("RoomMap", buildMap);
+        // The menu is a stand-in: what matters here is that it loads, and how often.
+        net.registerScene("MainMenu", [](plat::Engine& e) { e.createObject("Menu"); });
+        net.registerPrefab("TestPlayerManager", [](plat::GameObject& root) {
+            root.addComponent<plat::net::NetworkView>();
+        });
         for (size_t i = 0; i < net.size(); ++i) {
             plat::Device& d = net.device(i);
-            plat::useAuthoredData(d, registry(), plat::defaultAssetsRoot());
-            d.engine().registerScene("RoomMap", buildMap);
-            // The menu is a stand-in: what matters here is that it loads, and how often.
-            d.engine().registerScene("MainMenu", [](plat::Engine& e) { e.createObject("Menu"); });
-            d.engine().registerPrefab("TestPlayerManager", [](plat::GameObject& root) {
-                root.addComponent<plat::net::NetworkView>();
-            });
             d.engine().addSceneLoadedHook([this, i](const std::string& scene) {
                 if (scene == "MainMenu") ++menuLoads[i];
             });
@@ -167,11 +161,8 @@ TEST_F(ServerManagerTest, TheRoomsOptionsAndThePlayerNumberAreReadWhenTheMapLoad
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         test::NetDevices two{2};
-        two.useRegistry(registry());
-        for (size_t i = 0; i < 2; ++i) {
-            plat::useAuthoredData(two.device(i), registry(), plat::defaultAssetsRoot());
-            two.device(i).engine().registerScene("RoomMap", buildMap);
-        }
+        two.useAuthoredData(buildGameRegistry());
+        two.registerScene("RoomMap", buildMap);
         plat::net::RoomOptions options;
         options.customProperties = c.properties;
         ASSERT_TRUE(two.hostAndJoin("room", "RoomMap", options));

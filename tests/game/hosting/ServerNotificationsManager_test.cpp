@@ -46,11 +46,6 @@ namespace {
 constexpr plat::net::ViewId kChatView = 960;
 const char* const kHelp = "<b>Commands</b>: /give /effect /stat /time /tp /help";
 
-std::shared_ptr<const plat::Registry> registry() {
-    static const auto r = plat::Registry::build(registerGameTypes);
-    return r;
-}
-
 // A flat map at height 0 with a mesa 35 high around (100, 200), the HUD, the catalogue, an
 // inventory, the save manager, the day cycle and the chat.
 void buildMap(plat::Engine& e) {
@@ -122,11 +117,10 @@ plat::net::Properties roomProperties(std::optional<bool> commands) {
 class ChatTest : public ::testing::Test {
   protected:
     explicit ChatTest(int devices = 1) : net(devices) {
-        net.useRegistry(registry());
+        net.useAuthoredData(buildGameRegistry());
+        net.registerScene("ChatMap", buildMap);
         for (size_t i = 0; i < net.size(); ++i) {
             plat::Device& d = net.device(i);
-            plat::useAuthoredData(d, registry(), plat::defaultAssetsRoot());
-            d.engine().registerScene("ChatMap", buildMap);
             plat::DeviceScope scope(d);
             d.prefs().setString(PrefKeys::usernameKey, "player" + std::to_string(i));
         }

@@ -26,9 +26,7 @@ using plat::ValueArray;
 class Clothing : public ::testing::Test {
   protected:
     Clothing() : net(3) {
-        auto registry = buildGameRegistry();
-        for (size_t i = 0; i < net.size(); ++i)
-            plat::useAuthoredData(net.device(i), registry, ZSURV_ITEMS_FIXTURES);
+        net.useAuthoredData(buildGameRegistry(), ZSURV_ITEMS_FIXTURES);
         EXPECT_TRUE(net.hostAndJoin("room", "Inventory"));
         {
             plat::DeviceScope scope(net.device(0));
@@ -202,9 +200,7 @@ TEST_F(Clothing, SyncFromANonOwnerOrOfTheWrongShapeChangesOnlyWhatItMay) {
 
 TEST(ClothingLateJoiner, SeesTheLatestLookFromTheBufferedSyncs) {
     test::NetDevices net(2);
-    auto registry = buildGameRegistry();
-    for (size_t i = 0; i < net.size(); ++i)
-        plat::useAuthoredData(net.device(i), registry, ZSURV_ITEMS_FIXTURES);
+    net.useAuthoredData(buildGameRegistry(), ZSURV_ITEMS_FIXTURES);
     ASSERT_TRUE(net.host("room", "Inventory"));
     net.step();
     {

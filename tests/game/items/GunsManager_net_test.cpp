@@ -26,11 +26,10 @@ namespace {
 class GunsNet : public ::testing::Test {
   protected:
     GunsNet() {
-        for (size_t i = 0; i < net.size(); ++i) {
-            plat::useAuthoredData(net.device(i), buildGameRegistry(), plat::defaultAssetsRoot());
-            net.device(i).engine().registerScene("HeldMap", held_test::buildMap);
+        net.useAuthoredData(buildGameRegistry());
+        net.registerScene("HeldMap", held_test::buildMap);
+        for (size_t i = 0; i < net.size(); ++i)
             guns_test::registerGunModel(net.device(i).engine());
-        }
     }
     void SetUp() override {
         ASSERT_TRUE(net.hostAndJoin("room", "HeldMap"));
@@ -149,11 +148,10 @@ TEST_F(GunsNet, TheGunButtonsLeaveEveryCopyButTheOwners) {
 // replays the owner's next shot.
 TEST(GunsLateJoin, ALateJoinerReplaysTheShotsOfTheGunHeldBeforeItCame) {
     test::NetDevices net{3};
-    for (size_t i = 0; i < net.size(); ++i) {
-        plat::useAuthoredData(net.device(i), buildGameRegistry(), plat::defaultAssetsRoot());
-        net.device(i).engine().registerScene("HeldMap", held_test::buildMap);
+    net.useAuthoredData(buildGameRegistry());
+    net.registerScene("HeldMap", held_test::buildMap);
+    for (size_t i = 0; i < net.size(); ++i)
         guns_test::registerGunModel(net.device(i).engine());
-    }
     ASSERT_TRUE(net.host("room", "HeldMap"));
     ASSERT_TRUE(net.join(1, "room", "HeldMap"));
     net.steps(2);

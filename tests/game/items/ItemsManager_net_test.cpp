@@ -27,10 +27,8 @@ namespace {
 class HeldItemsNet : public ::testing::Test {
   protected:
     HeldItemsNet() {
-        for (size_t i = 0; i < net.size(); ++i) {
-            plat::useAuthoredData(net.device(i), buildGameRegistry(), plat::defaultAssetsRoot());
-            net.device(i).engine().registerScene("HeldMap", held_test::buildMap);
-        }
+        net.useAuthoredData(buildGameRegistry());
+        net.registerScene("HeldMap", held_test::buildMap);
     }
     bool inRoom(size_t devices) {
         if (!net.host("room", "HeldMap", test::NetDevices::roomOf(4))) return false;

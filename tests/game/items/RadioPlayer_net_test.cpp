@@ -25,10 +25,8 @@ namespace {
 class RadioNet : public ::testing::Test {
   protected:
     RadioNet() {
-        for (size_t i = 0; i < net.size(); ++i) {
-            plat::useAuthoredData(net.device(i), buildGameRegistry(), plat::defaultAssetsRoot());
-            net.device(i).engine().registerScene("HeldMap", held_test::buildMap);
-        }
+        net.useAuthoredData(buildGameRegistry());
+        net.registerScene("HeldMap", held_test::buildMap);
     }
     // The host (0) and the owner (1) in the room; client 2 joins now unless `lateJoiner`.
     void enter(bool lateJoiner = false) {

@@ -51,11 +51,6 @@ const glm::vec3 kSpawn{20.0f, 0.0f, 30.0f};
 constexpr plat::net::ViewId kSaveView = 900;
 constexpr plat::net::ViewId kEnvironmentView = 950;
 
-std::shared_ptr<const plat::Registry> registry() {
-    static const auto r = plat::Registry::build(registerGameTypes);
-    return r;
-}
-
 void buildMap(plat::Engine& e) {
     plat::GameObject* ground = e.createObject("Ground");
     ground->setStatic(true);
@@ -122,11 +117,10 @@ void buildMap(plat::Engine& e) {
 class SaveLoadManagerTest : public ::testing::Test {
   protected:
     SaveLoadManagerTest() {
-        net.useRegistry(registry());
+        net.useAuthoredData(buildGameRegistry());
+        net.registerScene("SaveMap", buildMap);
         for (size_t i = 0; i < net.size(); ++i) {
             plat::Device& d = net.device(i);
-            plat::useAuthoredData(d, registry(), plat::defaultAssetsRoot());
-            d.engine().registerScene("SaveMap", buildMap);
             plat::DeviceScope scope(d);
             d.prefs().setString(PrefKeys::usernameKey, "player" + std::to_string(i));
         }
@@ -721,11 +715,8 @@ TEST_F(SaveLoadManagerTest, ABlankOrTakenUserNameSendsThePlayerBack) {
     for (const Case& c : {Case{"player0", "There's a player with the same username on the server"},
                           Case{"  ", "Your username can't be empty or blank"}}) {
         test::NetDevices two{2};
-        two.useRegistry(registry());
-        for (size_t i = 0; i < 2; ++i) {
-            plat::useAuthoredData(two.device(i), registry(), plat::defaultAssetsRoot());
-            two.device(i).engine().registerScene("SaveMap", buildMap);
-        }
+        two.useAuthoredData(buildGameRegistry());
+        two.registerScene("SaveMap", buildMap);
         two.client(1).setNickname(c.nickname);
         ASSERT_TRUE(two.hostAndJoin("room", "SaveMap"));
         two.steps(3);

@@ -290,11 +290,8 @@ TEST_F(DayCycleTest, TheHostsSaveStoresTheClockInTheWorld) {
 class TimeSyncTest : public ::testing::Test {
   protected:
     TimeSyncTest() {
-        net.useRegistry(registry());
-        for (size_t i = 0; i < net.size(); ++i) {
-            plat::useAuthoredData(net.device(i), registry(), plat::defaultAssetsRoot());
-            net.device(i).engine().registerScene("DayMap", buildMap);
-        }
+        net.useAuthoredData(registry());
+        net.registerScene("DayMap", buildMap);
     }
     EnvironmentManager& env(size_t i) {
         plat::DeviceScope scope(net.device(i));
