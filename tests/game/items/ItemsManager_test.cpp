@@ -12,6 +12,7 @@
 #include "game/common/PlayerInstancesManager.h"
 #include "game/common/SpawnPoints.h"
 #include "game/hosting/ServerManager.h"
+#include "game/items/ClothingManager.h"
 #include "game/items/DestructibleProp.h"
 #include "game/items/IDamageable.h"
 #include "game/items/InventoryManager.h"
@@ -548,6 +549,29 @@ TEST_F(HeldItems, DeathPutsAwayAndDropsEverythingAndTheProfileKeepsTheHeldIndex)
     EXPECT_TRUE(inv->inventoryItems.empty());
     items->saveEquippedItem();
     EXPECT_EQ(PlayerProfile::current->equippedItem, -1);
+}
+
+// Clothing picked up with empty hands is worn only when its slot is free; otherwise it is
+// carried and the worn piece stays on.
+TEST_F(HeldItems, PickedUpClothingIsWornOnlyIntoAFreeSlot) {
+    auto* clothing = player->getComponent<ClothingManager>();
+    ASSERT_NE(clothing, nullptr);
+    auto pickUp = [&](const char* id) {
+        plat::GameObject* world = addBox(fx.engine(), id, "Item");
+        ItemInstancePtr item = itemsDatabase::ConstructItemInstance(itemsDatabase::getItemById(id));
+        world->addComponent<itemScript>()->updateItem(item, 0);
+        run(6 * kDt);
+        MobileInput::interactInput = true;
+        run(6 * kDt);
+        return item;
+    };
+    const size_t top = static_cast<size_t>(ClothingType::top);
+    ItemInstancePtr first = pickUp("tshirt");
+    EXPECT_EQ(clothing->wornItems[top], first);
+    ItemInstancePtr second = pickUp("tshirt");
+    EXPECT_EQ(clothing->wornItems[top], first);
+    EXPECT_NE(inv->indexOf(second.get()), -1);
+    EXPECT_EQ(items->currentItem, nullptr);
 }
 
 // At death the hands empty after the body's own handlers (the inventory screen already
