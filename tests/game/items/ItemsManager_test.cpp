@@ -175,7 +175,8 @@ TEST_F(HeldItems, HoldingTheButtonPunchesAgainAfterEachPunchCyclingTheVariants) 
         EXPECT_FALSE(stun);
     }
     EXPECT_EQ(variants, (std::vector<int>{0, 1, 2, 0}));
-    EXPECT_EQ(sounds().size(), 4u);  // the hit sounds, in turn
+    // The hit sounds, in turn.
+    EXPECT_EQ(sounds(), (std::vector<std::string>{"hit0", "hit1", "hit0", "hit1"}));
 }
 
 TEST_F(HeldItems, MeleeSwingsHitAtTheirMomentWithTheirDamageAndStun) {
