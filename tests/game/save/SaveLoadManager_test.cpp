@@ -138,6 +138,7 @@ class SaveLoadManagerTest : public ::testing::Test {
     bool allInRoom() {
         plat::net::RoomOptions options;
         options.maxPlayers = 4;
+        options.open = false;  // as the launcher makes it: the host's map opens it
         if (!net.hostAndJoin("room", "SaveMap", options)) return false;
         // Each client's player manager, as the in-room controller makes it.
         for (size_t i = 0; i < net.size(); ++i) {
@@ -575,6 +576,96 @@ TEST_F(SaveLoadManagerTest, ADeathHidesTheBodyAndTheRespawnShowsTheSameOne) {
     EXPECT_EQ(net.client(0).findView(body->pv->viewId()), copy);  // no second body
     EXPECT_EQ(on(1, [] { return PlayerManager::myInstance->get()->deathLine(); }),
               "player1 已经死了!");
+}
+
+// A client whose profile has not come sends nothing, neither its own save nor an autosave
+// answer, so the host's stored entry (here with an inventory) is not overwritten by a blank
+// profile; once it came, a save before the spawn sends it back as received.
+TEST_F(SaveLoadManagerTest, AClientSendsNothingBeforeItsProfileCame) {
+    on(0, [] {
+        auto stored = std::make_shared<PlayerProfile>();
+        stored->playerId = "player2";
+        stored->health = 64;
+        stored->spawned = true;
+        stored->inventory = save_test::values({save_test::itemRecord("wood", 3)});
+        SaveData::current->AllPlayerData.Add(stored);
+        return 0;
+    });
+    // What player 2's last visit left in its current profile.
+    on(2, [] {
+        auto stale = PlayerProfile::createCurrent();
+        stale->playerId = "player2";
+        stale->health = 5;
+        PlayerProfile::current = stale;
+        return 0;
+    });
+    // Player 2's profile request is lost on the way.
+    ASSERT_TRUE(net.connectAll());
+    bool lose = true;
+    net.link(2)->setLoss([&](const plat::net::UpMessage& m) {
+        auto* call = std::get_if<plat::net::up::Rpc>(&m);
+        return lose && call && call->method == "sendPlayerData";
+    });
+    plat::net::RoomOptions options;
+    options.maxPlayers = 4;
+    ASSERT_TRUE(net.hostAndJoin("room", "SaveMap", options));
+    net.steps(5);
+    ASSERT_NE(on(2, [] { return SaveLoadManager::instance->get(); }), nullptr);
+    ASSERT_FALSE(manager(2).profileReceived());
+    ASSERT_NE(entry("player2"), nullptr);
+    auto storedByHost = confirmations(0);
+    on(2, [&] {
+        manager(2).savePlayerData();
+        return 0;
+    });
+    on(0, [&] {
+        manager(0).requestDataFromPlayers();
+        return 0;
+    });
+    net.steps(5);
+    EXPECT_EQ(*storedByHost, 2);  // the answers of the host and player 1 only
+    EXPECT_EQ(entry("player2")->health, 64);
+    EXPECT_FALSE(on(2, [] { return SaveLoadManager::instance->get()->saveUI->saving(); }));
+
+    // The player manager's spawn operation asks again; this time the answer comes.
+    lose = false;
+    on(2, [&] {
+        net.client(2).instantiate("PlayerManager", glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
+        PlayerManager::myInstance->get()->spawnPlayer();
+        return 0;
+    });
+    ASSERT_TRUE(net.stepUntil([&] { return manager(2).profileReceived(); }));
+    EXPECT_EQ(current(2)->health, 64);
+    on(2, [&] {
+        manager(2).savePlayerData();
+        return 0;
+    });
+    net.steps(5);
+    ASSERT_NE(filed("player2"), nullptr);
+    EXPECT_EQ(filed("player2")->health, 64);
+    ASSERT_NE(filed("player2")->inventory, nullptr);
+    EXPECT_EQ(filed("player2")->inventory->size(), 1u);
+}
+
+// A world without its server data cannot be restored: the host leaves.
+TEST_F(SaveLoadManagerTest, AHostWhoseWorldHasNoServerDataLeaves) {
+    test::NetDevices one{1};
+    one.useAuthoredData(buildGameRegistry());
+    one.registerScene("SaveMap", buildMap);
+    {
+        plat::DeviceScope scope(one.device(0));
+        auto world = std::make_shared<SaveData>();
+        world->fileName = "w1";
+        world->serverData = nullptr;
+        SaveData::current = world;
+    }
+    ASSERT_TRUE(one.connectAll());
+    one.client(0).createRoom("room", {});
+    ASSERT_TRUE(one.stepUntil([&] { return one.client(0).inRoom(); }));
+    one.loadScene(0, "SaveMap");
+    one.steps(3);
+    EXPECT_FALSE(one.client(0).isConnected());
+    EXPECT_TRUE(one.device(0).log().contains("Couldn't load the server data"));
 }
 
 // A stored place under the terrain comes up half a unit above it; a place above the terrain,
