@@ -11,7 +11,6 @@
 #include "game/common/InstanceIdsManager.h"
 #include "game/common/PlayerInstancesManager.h"
 #include "game/common/PrefKeys.h"
-#include "game/common/SpawnPoints.h"
 #include "game/hosting/RoomPropertyKeys.h"
 #include "game/hosting/ServerManager.h"
 #include "game/hosting/ServerNotificationsManager.h"
@@ -27,6 +26,7 @@
 #include "platform/net/network_view.h"
 #include "platform/physics/collider.h"
 #include "platform/storage/preferences.h"
+#include "tests/game/common/scene_parts.h"
 #include "tests/support/net_harness.h"
 
 namespace {
@@ -41,9 +41,7 @@ void buildMap(plat::Engine& e) {
     e.instantiate("HUD");
     e.createObject("Players")->addComponent<PlayerInstancesManager>();
     e.createObject("InstanceIds")->addComponent<InstanceIdsManager>();
-    plat::GameObject* spawns = e.createObject("SpawnPoints");
-    e.createObject("Spawn", spawns)->transform().setPosition(kSpawn);
-    spawns->addComponent<SpawnPoints>();
+    scene_parts::addSpawnMarker(e, kSpawn);
     plat::GameObject* chat = e.createObject("Chat");
     chat->addComponent<plat::net::NetworkView>(960);
     chat->addComponent<ServerNotificationsManager>()->notificationsArea =

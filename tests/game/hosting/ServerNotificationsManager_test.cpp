@@ -14,7 +14,6 @@
 #include "game/common/LayerMasks.h"
 #include "game/common/PlayerInstancesManager.h"
 #include "game/common/PrefKeys.h"
-#include "game/common/SpawnPoints.h"
 #include "game/hosting/OfflineMode.h"
 #include "game/hosting/RoomPropertyKeys.h"
 #include "game/hosting/ServerManager.h"
@@ -30,15 +29,14 @@
 #include "game/save/SaveLoadManager.h"
 #include "game/ui/PlayerCanvas.h"
 #include "game/world/EnvironmentManager.h"
-#include "platform/core/asset_catalogue.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_files.h"
 #include "platform/core/version.h"
 #include "platform/net/network_view.h"
-#include "platform/physics/collider.h"
 #include "platform/storage/preferences.h"
 #include "platform/ui/input.h"
 #include "platform/ui/utf8.h"
+#include "tests/game/common/scene_parts.h"
 #include "tests/support/net_harness.h"
 
 namespace {
@@ -49,27 +47,10 @@ const char* const kHelp = "<b>Commands</b>: /give /effect /stat /time /tp /help"
 // A flat map at height 0 with a mesa 35 high around (100, 200), the HUD, the catalogue, an
 // inventory, the save manager, the day cycle and the chat.
 void buildMap(plat::Engine& e) {
-    const int ground = e.device().subsystem<plat::AssetCatalogue>().layers().indexOf("Ground");
-    plat::GameObject* floor = e.createObject("Ground");
-    floor->setLayer(ground);
-    floor->setStatic(true);
-    floor->transform().setPosition({0, -0.5f, 0});
-    floor->addComponent<plat::phys::BoxCollider>()->setSize({600, 1, 600});
-    plat::GameObject* mesa = e.createObject("Mesa");
-    mesa->setLayer(ground);
-    mesa->setStatic(true);
-    mesa->transform().setPosition({100, 17.5f, 200});
-    mesa->addComponent<plat::phys::BoxCollider>()->setSize({20, 35, 20});
-    plat::GameObject* masks = e.createObject("LayerMasks");
-    masks->setActive(false);
-    masks->addComponent<LayerMasks>()->_terrainOnly =
-        e.device().subsystem<plat::AssetCatalogue>().layers().mask({"Ground"});
-    masks->setActive(true);
+    scene_parts::addMesaTerrain(e, 600, 100, 200);
     e.instantiate("HUD");
     e.createObject("Players")->addComponent<PlayerInstancesManager>();
-    plat::GameObject* spawns = e.createObject("SpawnPoints");
-    e.createObject("Spawn", spawns)->transform().setPosition({0, 0, 0});
-    spawns->addComponent<SpawnPoints>();
+    scene_parts::addSpawnMarker(e, {0, 0, 0});
     e.createObject("Items")->addComponent<itemsDatabase>();
     plat::GameObject* inventory = e.createObject("Inventory");
     inventory->setActive(false);

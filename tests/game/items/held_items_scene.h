@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "game/common/PlayerInstancesManager.h"
-#include "game/common/SpawnPoints.h"
 #include "game/items/IDamageable.h"
 #include "game/items/InventoryManager.h"
 #include "game/items/itemsDatabase.h"
 #include "platform/core/engine.h"
 #include "platform/physics/collider.h"
+#include "tests/game/common/scene_parts.h"
 
 namespace held_test {
 
@@ -40,9 +40,7 @@ inline void buildMap(plat::Engine& e) {
     ground->addComponent<plat::phys::BoxCollider>()->setSize({100, 1, 100});
     e.instantiate("HUD");
     e.createObject("Players")->addComponent<PlayerInstancesManager>();
-    plat::GameObject* spawns = e.createObject("SpawnPoints");
-    e.createObject("Spawn", spawns)->transform().setPosition({0, 0, 0});
-    spawns->addComponent<SpawnPoints>();
+    scene_parts::addSpawnMarker(e, {0, 0, 0});
     e.createObject("Items")->addComponent<itemsDatabase>();
     e.createObject("Inventory")->addComponent<InventoryManager>();
 }

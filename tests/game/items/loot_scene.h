@@ -14,7 +14,6 @@
 
 #include "game/common/LayerMasks.h"
 #include "game/common/PlayerInstancesManager.h"
-#include "game/common/SpawnPoints.h"
 #include "game/items/InventoryManager.h"
 #include "game/items/ItemLootZone.h"
 #include "game/items/ItemSpawnZone.h"
@@ -27,6 +26,7 @@
 #include "platform/core/scene_files.h"
 #include "platform/net/network_view.h"
 #include "platform/physics/collider.h"
+#include "tests/game/common/scene_parts.h"
 
 namespace loot_test {
 
@@ -80,9 +80,7 @@ inline void buildMap(plat::Engine& e, const std::vector<ZoneSpec>& zones) {
     LayerMasks::shootLayerMask = masks->shootLayer_serialized;
     e.instantiate("HUD");
     e.createObject("Players")->addComponent<PlayerInstancesManager>();
-    plat::GameObject* spawns = e.createObject("SpawnPoints");
-    e.createObject("Spawn", spawns)->transform().setPosition({0, 0, 0});
-    spawns->addComponent<SpawnPoints>();
+    scene_parts::addSpawnMarker(e, {0, 0, 0});
     e.createObject("Items")->addComponent<itemsDatabase>();
     e.createObject("Inventory")->addComponent<InventoryManager>();
     plat::GameObject* manager = e.createObject("LootZones");

@@ -45,6 +45,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_types.h"
 #include "platform/ui/types.h"
+#include "tests/game/common/scene_parts.h"
 #include "tests/game/player/body_spawn.h"
 
 namespace body_test {
@@ -138,9 +139,7 @@ inline void buildMap(plat::Engine& e, MapParts parts) {
         inventory->setActive(true);
     }
     if (parts.players) e.createObject("Players")->addComponent<PlayerInstancesManager>();
-    plat::GameObject* spawns = e.createObject("SpawnPoints");
-    e.createObject("Spawn", spawns)->transform().setPosition(kSpawn);
-    spawns->addComponent<SpawnPoints>();
+    scene_parts::addSpawnMarker(e, kSpawn);
 }
 
 // Gives a device the body's types, the project's assets and the map; every instantiated

@@ -18,8 +18,8 @@
 #include "game/save/SerializationManager.h"
 #include "game/ui/PlayerCanvas.h"
 #include "platform/ui/button.h"
-#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "tests/game/common/scene_parts.h"
 #include "tests/game/zombies/zombie_test_support.h"
 
 namespace {
@@ -33,12 +33,7 @@ void buildYard(plat::Engine& e) {
     zone.maxZombies = 5;
     zone.spawnChance = 0;  // the test places every zombie
     zombie_test::buildMap(e, {zone});
-    plat::GameObject* inventory = e.createObject("Inventory");
-    inventory->addComponent<plat::ui::RectTransform>();
-    plat::GameObject* content = e.createObject("Content", inventory);
-    auto* items = inventory->addComponent<InventoryManager>();
-    items->inventoryContent = content->addComponent<plat::ui::RectTransform>();
-    items->pref_inventorySlot = plat::PrefabRef("InventorySlot");
+    scene_parts::addSlottedInventory(e);
     plat::GameObject* button = e.createObject("SpawnButton");
     plat::GameObject* saves = e.createObject("SaveManager");
     saves->addComponent<plat::net::NetworkView>(kSaveView);

@@ -13,7 +13,6 @@
 #include "game/common/LayerMasks.h"
 #include "game/common/PlayerInstancesManager.h"
 #include "game/common/PrefKeys.h"
-#include "game/common/SpawnPoints.h"
 #include "game/hosting/PendingMenuMessage.h"
 #include "game/hosting/ServerManager.h"
 #include "game/items/ClothingManager.h"
@@ -34,14 +33,12 @@
 #include "game/save/SerializationManager.h"
 #include "game/ui/PlayerNotifications.h"
 #include "game/world/EnvironmentManager.h"
-#include "platform/core/asset_catalogue.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_files.h"
 #include "platform/net/network_view.h"
-#include "platform/physics/collider.h"
 #include "platform/storage/preferences.h"
 #include "platform/ui/image.h"
-#include "platform/ui/rect_transform.h"
+#include "tests/game/common/scene_parts.h"
 #include "tests/game/save/save_test_support.h"
 #include "tests/support/net_harness.h"
 
@@ -52,39 +49,17 @@ constexpr plat::net::ViewId kSaveView = 900;
 constexpr plat::net::ViewId kEnvironmentView = 950;
 
 void buildMap(plat::Engine& e) {
-    plat::GameObject* ground = e.createObject("Ground");
-    ground->setStatic(true);
-    ground->transform().setPosition({0, -0.5f, 0});
-    ground->addComponent<plat::phys::BoxCollider>()->setSize({400, 1, 400});
     // The terrain: the ground, and a mesa whose top stands at 35.
-    const int terrain = e.device().subsystem<plat::AssetCatalogue>().layers().indexOf("Ground");
-    ground->setLayer(terrain);
-    plat::GameObject* mesa = e.createObject("Mesa");
-    mesa->setLayer(terrain);
-    mesa->setStatic(true);
-    mesa->transform().setPosition({100, 17.5f, 100});
-    mesa->addComponent<plat::phys::BoxCollider>()->setSize({20, 35, 20});
-    plat::GameObject* masks = e.createObject("LayerMasks");
-    masks->setActive(false);
-    masks->addComponent<LayerMasks>()->_terrainOnly =
-        e.device().subsystem<plat::AssetCatalogue>().layers().mask({"Ground"});
-    masks->setActive(true);
+    scene_parts::addMesaTerrain(e, 400, 100, 100);
     e.instantiate("HUD");
     e.createObject("Players")->addComponent<PlayerInstancesManager>();
     e.createObject("InstanceIds")->addComponent<InstanceIdsManager>();
-    plat::GameObject* spawns = e.createObject("SpawnPoints");
-    e.createObject("Spawn", spawns)->transform().setPosition(kSpawn);
-    spawns->addComponent<SpawnPoints>();
+    scene_parts::addSpawnMarker(e, kSpawn);
     plat::GameObject* button = e.createObject("SpawnButton");
     auto* spawnButton = button->addComponent<plat::ui::Button>();
     auto* spawnText = button->addComponent<plat::ui::Text>();
     e.createObject("Items")->addComponent<itemsDatabase>();
-    plat::GameObject* inventory = e.createObject("Inventory");
-    inventory->addComponent<plat::ui::RectTransform>();
-    plat::GameObject* content = e.createObject("Content", inventory);
-    auto* items = inventory->addComponent<InventoryManager>();
-    items->inventoryContent = content->addComponent<plat::ui::RectTransform>();
-    items->pref_inventorySlot = plat::PrefabRef("InventorySlot");
+    scene_parts::addSlottedInventory(e);
     plat::GameObject* bar = e.createObject("Hotbar");
     auto* hotbar = bar->addComponent<HotbarManager>();
     for (const char* name : {"Slot0", "Slot1"}) {

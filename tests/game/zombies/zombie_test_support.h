@@ -12,7 +12,6 @@
 
 #include "game/common/LayerMasks.h"
 #include "game/common/PlayerInstancesManager.h"
-#include "game/common/SpawnPoints.h"
 #include "game/hosting/OfflineMode.h"
 #include "game/items/ItemSpawnZone.h"
 #include "game/items/ItemZonesManager.h"
@@ -31,6 +30,7 @@
 #include "platform/net/client.h"
 #include "platform/net/network_view.h"
 #include "platform/physics/collider.h"
+#include "tests/game/common/scene_parts.h"
 #include "tests/game/player/body_spawn.h"
 #include "tests/support/harness.h"
 
@@ -61,9 +61,7 @@ inline void buildMap(plat::Engine& e, const std::vector<ZoneSpec>& zones) {
     ground->addComponent<plat::phys::BoxCollider>()->setSize({120, 1, 120});
     e.instantiate("HUD");
     e.createObject("Players")->addComponent<PlayerInstancesManager>();
-    plat::GameObject* spawns = e.createObject("SpawnPoints");
-    e.createObject("Spawn", spawns)->transform().setPosition({50, 0, 50});
-    spawns->addComponent<SpawnPoints>();
+    scene_parts::addSpawnMarker(e, {50, 0, 50});
     auto& assets = e.device().subsystem<plat::AssetCatalogue>();
     for (size_t i = 0; i < zones.size(); ++i) {
         plat::GameObject* z = e.createObject("Zone" + std::to_string(i));
