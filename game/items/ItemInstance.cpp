@@ -31,7 +31,16 @@ void ItemInstance::deserializeState(const plat::ValueArray& record) {
     } else {
         instanceId = InstanceIdsManager::getId();
     }
-    setStateData(record.size() > 2 ? record[2].asIntArray() : nullptr);
+    std::shared_ptr<plat::IntArray> state = record.size() > 2 ? record[2].asIntArray() : nullptr;
+    if (!state && record.size() > 2) {
+        // A stored world's state: boxed ints, already checked by the record check.
+        if (const plat::ValueArray* boxed = record[2].arrayData()) {
+            state = std::make_shared<plat::IntArray>();
+            for (const plat::Value& v : *boxed)
+                state->push_back(v.asInt() ? *v.asInt() : 0);
+        }
+    }
+    setStateData(state);
 }
 
 GunInstance::GunInstance(std::shared_ptr<const GunItem> definition) : ItemInstance(definition) {

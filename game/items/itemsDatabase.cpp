@@ -19,9 +19,16 @@ const char* itemsDatabase::recordProblem(const plat::Value& record) {
         return "its instance id is not an int";
     const plat::Value& state = (*r)[2];
     if (state.isNull() && !state.is(plat::Value::Kind::String)) return nullptr;
-    const plat::IntArray* rounds = state.intArrayData();
-    if (!rounds || rounds->empty() || rounds->size() > kMaxStateEntries)
-        return "its state is not null or an int array of 1 to 16 entries";
+    constexpr const char* kBadState = "its state is not null or an int array of 1 to 16 entries";
+    if (const plat::IntArray* rounds = state.intArrayData()) {
+        if (rounds->empty() || rounds->size() > kMaxStateEntries) return kBadState;
+        return nullptr;
+    }
+    // Stored worlds keep the state as an array of boxed ints.
+    const plat::ValueArray* boxed = state.arrayData();
+    if (!boxed || boxed->empty() || boxed->size() > kMaxStateEntries) return kBadState;
+    for (const plat::Value& v : *boxed)
+        if (!v.asInt()) return kBadState;
     return nullptr;
 }
 

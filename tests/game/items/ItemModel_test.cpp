@@ -130,6 +130,11 @@ TEST_F(ItemModel, RoundsReadFromARecordStayWithinTheDefinition) {
         EXPECT_EQ(dynamic_cast<ICountText&>(*read).getCountText(), c.text)
             << c.id << " " << c.stored;
         EXPECT_EQ(read->getStateData(), Value(plat::IntArray{c.expected}));
+        // Stored worlds hold the same state as an array of boxed ints.
+        auto boxed = itemsDatabase::deserializeData(
+            record(Value(c.id), Value(1), Value(ValueArray{Value(c.stored)})));
+        ASSERT_NE(boxed, nullptr) << c.id;
+        EXPECT_EQ(dynamic_cast<ICountText&>(*boxed).getCountText(), c.text) << c.id;
     }
 }
 
@@ -153,7 +158,11 @@ TEST_F(ItemModel, MalformedAndUnknownRecordsReadAsNothing) {
         {"state an int", record(Value("pistol"), Value(1), Value(5)), true},
         {"state empty", record(Value("pistol"), Value(1), intArray(0)), true},
         {"state of 17", record(Value("pistol"), Value(1), intArray(17)), true},
-        {"state of objects", record(Value("pistol"), Value(1), Value(ValueArray{Value(5)})), true},
+        {"state of a string", record(Value("pistol"), Value(1), Value(ValueArray{Value("5")})),
+         true},
+        {"state of an int and a null",
+         record(Value("pistol"), Value(1), Value(ValueArray{Value(5), Value()})), true},
+        {"state of no boxed ints", record(Value("pistol"), Value(1), Value(ValueArray{})), true},
     };
     for (const Case& c : cases) {
         size_t logged = fx.device().log().count(plat::LogKind::Warning);
