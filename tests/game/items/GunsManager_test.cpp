@@ -584,12 +584,7 @@ TEST(WorldItems, EveryItemLyingInTheWorldCanBeLookedAt) {
     holding.holding = true;
     holding.maxItems = 64;
     loot_test::prepare(fx.device(), {holding});
-    auto& client = fx.device().subsystem<plat::net::Client>();
-    client.setOfflineMode(true);
-    client.createRoom("world", {});
-    fx.steps(2);
-    ASSERT_TRUE(fx.engine().loadScene("LootYard"));
-    fx.steps(2);
+    ASSERT_TRUE(loot_test::openOfflineYard(fx));
     plat::DeviceScope scope(fx.device());
     int guns = 0, items = 0;
     float x = -90.0f;

@@ -487,12 +487,7 @@ TEST(LootPicks, EachPickFollowsTheRaritySplitAndATableWithAnEmptyListGivesNothin
                                    spec("NoRare", 60, 60, 30)};
     zones.back().emptyRare = true;
     loot_test::prepare(fx.device(), zones);
-    auto& client = fx.device().subsystem<plat::net::Client>();
-    client.setOfflineMode(true);
-    client.createRoom("world", {});
-    fx.steps(2);
-    ASSERT_TRUE(fx.engine().loadScene("LootYard"));
-    fx.steps(2);
+    ASSERT_TRUE(loot_test::openOfflineYard(fx));
     auto count = [&](const char* zone, const char* id) {
         int n = 0;
         for (const auto& slot : loot_test::zoneOn(fx.device(), zone)->allItems) {
@@ -532,12 +527,7 @@ TEST(LootPicks, AHoldingZoneWithATableFillsOnlyWithTheRefill) {
     holding.name = "Holding";
     holding.holding = true;
     loot_test::prepare(fx.device(), {holding});
-    auto& client = fx.device().subsystem<plat::net::Client>();
-    client.setOfflineMode(true);
-    client.createRoom("world", {});
-    fx.steps(2);
-    ASSERT_TRUE(fx.engine().loadScene("LootYard"));
-    fx.steps(2);
+    ASSERT_TRUE(loot_test::openOfflineYard(fx));
     ItemSpawnZone* zone = loot_test::zoneOn(fx.device(), "Holding");
     ASSERT_NE(zone, nullptr);
     EXPECT_EQ(zone->spawnedCount, 0);

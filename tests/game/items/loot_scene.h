@@ -24,9 +24,11 @@
 #include "platform/core/asset_catalogue.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_files.h"
+#include "platform/net/client.h"
 #include "platform/net/network_view.h"
 #include "platform/physics/collider.h"
 #include "tests/game/common/scene_parts.h"
+#include "tests/support/harness.h"
 
 namespace loot_test {
 
@@ -117,6 +119,16 @@ inline void buildMap(plat::Engine& e, const std::vector<ZoneSpec>& zones) {
 inline void prepare(plat::Device& device, std::vector<ZoneSpec> zones) {
     plat::useAuthoredData(device, registry(), plat::defaultAssetsRoot());
     device.engine().registerScene("LootYard", [zones](plat::Engine& e) { buildMap(e, zones); });
+}
+
+// A single-player world with the yard loaded and started; false when the yard does not load.
+inline bool openOfflineYard(test::DeviceFixture& fx) {
+    fx.device().subsystem<plat::net::Client>().setOfflineMode(true);
+    fx.device().subsystem<plat::net::Client>().createRoom("world", {});
+    fx.steps(2);
+    if (!fx.engine().loadScene("LootYard")) return false;
+    fx.steps(2);
+    return true;
 }
 
 // The zone named `name` on a device.
