@@ -1,6 +1,7 @@
 #include "platform/net/client.h"
 
 #include <algorithm>
+#include <cmath>
 #include <typeindex>
 
 #include "platform/core/engine.h"
@@ -613,12 +614,21 @@ bool Client::isMine(const NetworkView& view) const {
 }
 
 GameObject* Client::spawn(const std::string& prefab, const glm::vec3& position,
-                          const glm::quat& rotation, ViewId firstId, int creator, bool roomObject,
+                          const glm::quat& given, ViewId firstId, int creator, bool roomObject,
                           size_t expectedViews, bool local) {
     Engine& engine = device_.engine();
     if (!engine.hasPrefab(prefab)) {
         logError("network instantiation of the unknown prefab '" + prefab + "'");
         return nullptr;
+    }
+    // The wire refuses a rotation of no length, so the room would never see this object while
+    // its creator does: both take no rotation instead.
+    glm::quat rotation = given;
+    float length = glm::dot(given, given);
+    if (local && !(std::isfinite(length) && length >= 1e-6f)) {
+        logWarning("network instantiation of '" + prefab +
+                   "' with a rotation of no length: made without rotation");
+        rotation = glm::quat(1, 0, 0, 0);
     }
     // Everything here is this call's own: an instantiation made inside one of the object's
     // awakes (a body making its held item) takes its own ids and sends its own announcement.

@@ -29,6 +29,22 @@ struct OwnershipAtAwake : plat::Component {
     }
 };
 
+// A rotation the wire refuses must not leave the creator with an object nobody else sees.
+TEST(Objects, AnInstantiationWithARotationOfNoLengthIsMadeWithoutRotationEverywhere) {
+    Trio t;
+    ASSERT_TRUE(t.ok);
+    GameObject* body = t.client(1).instantiate("Token", glm::vec3(1, 2, 3), glm::quat(0, 0, 0, 0));
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(t.logged(1, "network instantiation of 'Token' with a rotation of no length"));
+    ViewId id = body->getComponent<NetworkView>()->viewId();
+    t.net.steps(3);
+    for (size_t i : {0u, 1u, 2u}) {
+        NetworkView* copy = t.client(i).findView(id);
+        ASSERT_NE(copy, nullptr) << i;
+        EXPECT_EQ(copy->transform().rotation(), glm::quat(1, 0, 0, 0)) << i;
+    }
+}
+
 TEST(Objects, InstantiationReturnsTheObjectWithOwnershipSetBeforeAwake) {
     Trio t;
     ASSERT_TRUE(t.ok);
