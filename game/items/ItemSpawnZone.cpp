@@ -37,12 +37,14 @@ std::string text(const glm::vec3& v) {
     return buffer;
 }
 
-// The model's part that carries the pick-up trigger: the first direct child with a mesh,
-// else the first child, else the model itself.
+// The model's part that carries the pick-up trigger, fitted to its mesh: the first direct
+// child with a mesh, else the model itself when it has one (its children are then only faces
+// and markers), else the first child, else the model.
 plat::GameObject& findMeshChild(plat::GameObject& model) {
     for (plat::GameObject* child : model.children()) {
         if (child->getComponent<plat::media::MeshFilter>()) return *child;
     }
+    if (model.getComponent<plat::media::MeshFilter>()) return model;
     return model.children().empty() ? model : *model.children().front();
 }
 

@@ -32,6 +32,7 @@
 #include "platform/media/animator.h"
 #include "platform/media/audio_source.h"
 #include "platform/media/camera.h"
+#include "platform/media/mesh_filter.h"
 #include "platform/net/client.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/query.h"
@@ -600,6 +601,8 @@ TEST(WorldItems, EveryItemLyingInTheWorldCanBeLookedAt) {
         plat::phys::RaycastHit hit;
         ASSERT_TRUE(plat::phys::World::current().raycast({x, 1.5f, 4.0f}, {0, -1, 0}, hit, 3.0f,
                                                          LayerMasks::shootLayerMask.get().bits));
+        // The trigger is fitted to the item's own mesh, not to a face or a marker.
+        EXPECT_NE(hit.gameObject()->getComponent<plat::media::MeshFilter>(), nullptr);
         plat::GameObject* root = hit.gameObject()->root();
         EXPECT_TRUE(root->compareTag("Item"));
         auto* seen = root->getComponent<itemScript>();
