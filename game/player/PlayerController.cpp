@@ -110,8 +110,8 @@ void PlayerController::CloseInventoryOnDeath() {
 
 void PlayerController::BindDeathHandlers() {
     // The rest of the fixed death order, after the body's own handlers: all effects off, stand
-    // up, bone reset, put away and drop everything, input reset. The held items and
-    // touch-input reset add theirs here once they are in the game.
+    // up, bone reset, put away and drop everything, input reset. The held items and the
+    // touch-input reset subscribe their own handlers at their start, which comes after this.
     if (auto* effects = getComponent<EffectManager>())
         OnDeath.subscribe(effects, &EffectManager::ClearAllEffects);
     if (auto* poses = getComponent<PoseManager>())
