@@ -172,7 +172,9 @@ void ServerNotificationsManager::setTypingUi(bool on) {
     } else {
         if (input && input->isFocused()) input->deactivateInputField();
         MobileInput::inputEnabled = true;
-        plat::ui::EventSystem::current().setSelected(nullptr);
+        // The input lost its focus to another selection: that one stays.
+        plat::ui::EventSystem& events = plat::ui::EventSystem::current();
+        if (!events.alreadySelecting()) events.setSelected(nullptr);
         if (hud) hud->RemoveActiveScreen(kChatScreen);
     }
 }

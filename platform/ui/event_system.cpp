@@ -111,6 +111,13 @@ void EventSystem::setSelected(plat::GameObject* object) {
     if (selected_.get() == object) return;
     plat::GameObject* old = selected_.get();
     selected_ = object;
+    // Back to the outer change's state on every way out, a throwing handler included.
+    struct Restore {
+        bool& flag;
+        bool value;
+        ~Restore() { flag = value; }
+    } restore{selecting_, selecting_};
+    selecting_ = true;
     send<DeselectHandler>(device_, old, [](DeselectHandler& h) { h.deselected(); });
     send<SelectHandler>(device_, object, [](SelectHandler& h) { h.selected(); });
 }

@@ -57,6 +57,9 @@ class EventSystem {
 
     plat::GameObject* selected() const { return selected_.get(); }
     void setSelected(plat::GameObject* object);
+    // True while a selection change is delivering its deselect and select: a handler of the
+    // old selection's deselection that clears the selection would undo the new one.
+    bool alreadySelecting() const { return selecting_; }
 
     float dragThreshold = 10.0f;  // pixels
 
@@ -83,6 +86,7 @@ class EventSystem {
 
     plat::Device& device_;
     plat::Ref<plat::GameObject> selected_;
+    bool selecting_ = false;
     std::map<int, PointerEventData> pointers_;   // by finger id, -1 the mouse
     std::map<uint64_t, PointerEventData> held_;  // driver presses, by object id
     int nextDriverPointer_ = -2;

@@ -34,6 +34,7 @@
 #include "platform/core/version.h"
 #include "platform/net/network_view.h"
 #include "platform/storage/preferences.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/input.h"
 #include "platform/ui/utf8.h"
 #include "tests/game/common/scene_parts.h"
@@ -297,6 +298,27 @@ TEST_F(ChatTest, ReturnOpensTheInputAndSendsWhatWasTyped) {
     EXPECT_TRUE(on(0, [] { return MobileInput::inputEnabled.get(); }));
 }
 
+TEST_F(ChatTest, AnotherSelectionClosesTheInputAndKeepsItsSelection) {
+    ASSERT_TRUE(singlePlayer(false));
+    on(0, [&] {
+        ServerNotificationsManager& c = chat();
+        plat::GameObject* other =
+            net.device(0).engine().createObject("OtherInput", &c.chatBox->gameObject());
+        other->addComponent<plat::ui::RectTransform>();
+        auto* field = other->addComponent<plat::ui::InputField>();
+        c.SetTyping(true);
+        EXPECT_TRUE(c.chatInput->isFocused());
+        field->activateInputField();
+        EXPECT_FALSE(c.isTyping());
+        EXPECT_FALSE(c.chatInput->isFocused());
+        EXPECT_TRUE(MobileInput::inputEnabled.get());
+        EXPECT_FALSE(PlayerCanvas::uiModeActive.get());
+        EXPECT_EQ(plat::ui::EventSystem::current().selected(), other);
+        EXPECT_TRUE(field->isFocused());
+        return 0;
+    });
+}
+
 TEST_F(ChatTest, TheJoystickIgnoresTouchesOnTheChatsInput) {
     ASSERT_TRUE(singlePlayer(false));
     auto* joystick = net.device(0).engine().findObjectOfType<MovementJoystick>();
@@ -325,6 +347,8 @@ TEST_F(ChatTest, WithTheCommandsOptionTheHelpShowsAndCommandsAreNeverShown) {
     say("/nosuchcommand 1 2");
     say("/Give pistol");  // names are case-sensitive
     EXPECT_EQ(chat().lines, before);
+    say("hello /give 5");  // only a line starting with "/" is a command
+    EXPECT_EQ(chat().lines[0], "player0: hello /give 5");
     chat().showLine("other");
     say("/help");
     EXPECT_EQ(chat().lines[0], kHelp);
@@ -345,10 +369,16 @@ TEST_F(ThreeClientChatTest, OnlineOnlyTheHostOfARoomWithCommandsOnMayUseThem) {
     EXPECT_EQ(chat(0).lines[0], "player1: /time 3");
 }
 
-TEST_F(ThreeClientChatTest, ARoomWithCommandsOffOrUnsetGivesTheHostNone) {
-    ASSERT_TRUE(online(std::nullopt));
+class CommandsOffChatTest : public ThreeClientChatTest,
+                            public ::testing::WithParamInterface<std::optional<bool>> {};
+
+TEST_P(CommandsOffChatTest, ARoomWithCommandsOffOrUnsetGivesTheHostNone) {
+    ASSERT_TRUE(online(GetParam()));
     EXPECT_FALSE(chat(0).commandsAllowed);
 }
+
+INSTANTIATE_TEST_SUITE_P(OffAndUnset, CommandsOffChatTest,
+                         ::testing::Values(std::optional<bool>(false), std::nullopt));
 
 TEST_F(ThreeClientChatTest, TheHostsCommandsActOnlyOnItsOwnSide) {
     ASSERT_TRUE(online(true));
@@ -478,7 +508,8 @@ TEST_F(ChatTest, TimeTakesWholeHoursWithinTheDay) {
         float hours;  // < 0: unchanged
     };
     const Case cases[] = {{"/time 30", 23.99f}, {"/time -4", 0.0f}, {"/time 7", 7.0f},
-                          {"/time 12.5", -1},   {"/time noon", -1}, {"/time", -1}};
+                          {"/time 12.5", -1},   {"/time noon", -1}, {"/time", -1},
+                          {"/time/ 6", 6.0f}};  // every "/" is dropped
     for (const Case& c : cases) {
         on(0, [] {
             EnvironmentManager::instance->get()->SetTime(15.0f);

@@ -771,6 +771,16 @@ TEST_F(SaveLoadManagerTest, TheHostRestoresTheWorldsTimeAndEveryClientFollows) {
         const float clock = on(i, [] { return EnvironmentManager::instance.get()->currentTime; });
         EXPECT_NEAR(clock, 21.5f, 0.05f) << i;
     }
+    // Restored again while the clients are in: the host sends it to them.
+    on(0, [&] {
+        manager(0).loadServerTime(4.0f);
+        return 0;
+    });
+    net.steps(3);
+    for (size_t i = 0; i < 3; ++i) {
+        const float clock = on(i, [] { return EnvironmentManager::instance.get()->currentTime; });
+        EXPECT_NEAR(clock, 4.0f, 0.05f) << i;
+    }
 }
 
 TEST_F(SaveLoadManagerTest, ABlankOrTakenUserNameSendsThePlayerBack) {
