@@ -11,6 +11,7 @@
 #include "platform/core/scene_files.h"
 #include "platform/net/client.h"
 #include "platform/net/local_service.h"
+#include "platform/net/network_view.h"
 #include "tests/support/harness.h"
 
 namespace test {
@@ -57,6 +58,14 @@ class NetDevices {
         return dynamic_cast<plat::net::LocalLink*>(client(i).link());
     }
     size_t size() const { return devices_.size(); }
+
+    // Device i's copy of a networked object, as its component T (null while it has none).
+    template <class T>
+    T* copyOn(size_t i, const plat::Component* original) {
+        auto* view = original->getComponent<plat::net::NetworkView>();
+        plat::net::NetworkView* there = view ? client(i).findView(view->viewId()) : nullptr;
+        return there ? there->gameObject().getComponent<T>() : nullptr;
+    }
 
     void step() {
         service_.advance(frameTime_);

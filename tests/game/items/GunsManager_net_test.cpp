@@ -53,9 +53,8 @@ class GunsNet : public ::testing::Test {
         ASSERT_TRUE(owner->canShoot);
         for (size_t i : {0u, 2u}) {
             plat::DeviceScope other(net.device(i));
-            plat::net::NetworkView* view = net.client(i).findView(owner->pv->viewId());
-            ASSERT_NE(view, nullptr);
-            copies[i] = view->gameObject().getComponent<GunsManager>();
+            copies[i] = net.copyOn<GunsManager>(i, owner);
+            ASSERT_NE(copies[i], nullptr);
             ASSERT_NE(copies[i]->currentGunItem, nullptr);
             copies[i]->itemAudioSource->clearJournal();
         }
@@ -174,9 +173,8 @@ TEST(GunsLateJoin, ALateJoinerReplaysTheShotsOfTheGunHeldBeforeItCame) {
     GunsManager* late = nullptr;
     {
         plat::DeviceScope scope(net.device(2));
-        plat::net::NetworkView* view = net.client(2).findView(owner->pv->viewId());
-        ASSERT_NE(view, nullptr);
-        late = view->gameObject().getComponent<GunsManager>();
+        late = net.copyOn<GunsManager>(2, owner);
+        ASSERT_NE(late, nullptr);
         ASSERT_NE(late->currentGunItem, nullptr);
         EXPECT_EQ(late->currentGunItem->id, "pistol");
     }

@@ -46,8 +46,7 @@ class HeldItemsNet : public ::testing::Test {
         return body ? body->getComponent<ItemsManager>() : nullptr;
     }
     ItemsManager* copyOn(size_t i, const ItemsManager* owner) {
-        plat::net::NetworkView* view = net.client(i).findView(owner->pv->viewId());
-        return view ? view->gameObject().getComponent<ItemsManager>() : nullptr;
+        return net.copyOn<ItemsManager>(i, owner);
     }
     // The owner equips a fresh instance of the item from its inventory.
     void equipOn(size_t i, const std::string& id) {

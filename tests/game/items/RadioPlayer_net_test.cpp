@@ -43,11 +43,7 @@ class RadioNet : public ::testing::Test {
         net.steps(3);
     }
     // The copy of the owner's radio on device i (null while it has none).
-    RadioPlayer* copy(size_t i) {
-        plat::DeviceScope scope(net.device(i));
-        plat::net::NetworkView* view = net.client(i).findView(owner->pv->viewId());
-        return view ? view->gameObject().getComponent<RadioPlayer>() : nullptr;
-    }
+    RadioPlayer* copy(size_t i) { return net.copyOn<RadioPlayer>(i, owner); }
     // What device i's copy does now: "off" (its source disabled), or the clip it plays.
     std::string heard(size_t i) {
         RadioPlayer* radio = i == 1 ? owner : copy(i);

@@ -47,8 +47,7 @@ class PlayerBodyNetTest : public ::testing::Test {
     }
     // Device i's copy of a body.
     PlayerController* copyOn(size_t i, const PlayerController* body) {
-        plat::net::NetworkView* view = net.client(i).findView(body->pv->viewId());
-        return view ? view->gameObject().getComponent<PlayerController>() : nullptr;
+        return net.copyOn<PlayerController>(i, body);
     }
     bool logged(size_t i, const std::string& text) { return net.device(i).log().contains(text); }
 

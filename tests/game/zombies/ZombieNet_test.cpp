@@ -21,8 +21,6 @@
 
 namespace {
 
-using zombie_test::copyOn;
-
 class ZombieNetTest : public ::testing::Test {
   protected:
     ZombieNetTest() {
@@ -59,13 +57,13 @@ class ZombieNetTest : public ::testing::Test {
     void hitFrom(size_t device, ZombieController* original, uint8_t amount, bool stun) {
         plat::DeviceScope scope(net.device(device));
         ZombieController* mine =
-            device == 0 ? original : copyOn<ZombieController>(net.client(device), original);
+            device == 0 ? original : net.copyOn<ZombieController>(device, original);
         ASSERT_NE(mine, nullptr);
         mine->takeDamage(amount, stun);
     }
     int hitAnimations(size_t device, ZombieController* original) {
         ZombieController* c =
-            device == 0 ? original : copyOn<ZombieController>(net.client(device), original);
+            device == 0 ? original : net.copyOn<ZombieController>(device, original);
         int n = 0;
         for (const auto& r : c->_animator->journal().entries())
             n += r.kind == plat::media::AnimatorRecord::Kind::Play && r.name == "HeadTakeDamage";
@@ -82,7 +80,7 @@ TEST_F(ZombieNetTest, AHitReachesEveryCopyAndOnlyWhatStunsStuns) {
     ASSERT_NE(z, nullptr);
     EXPECT_EQ(z->currentState.get(), z->defaultState.get());
     for (size_t i : {1u, 2u}) {
-        ZombieController* copy = copyOn<ZombieController>(net.client(i), z);
+        ZombieController* copy = net.copyOn<ZombieController>(i, z);
         ASSERT_NE(copy, nullptr) << i;
         EXPECT_EQ(copy->currentState.get(), nullptr) << i;  // copies never run states
         EXPECT_EQ(copy->_agent.get(), nullptr) << i;        // nor walk the mesh
@@ -91,7 +89,7 @@ TEST_F(ZombieNetTest, AHitReachesEveryCopyAndOnlyWhatStunsStuns) {
     hitFrom(1, z, 10, false);
     net.steps(3);
     for (size_t i = 0; i < 3; ++i) {
-        ZombieController* c = i == 0 ? z : copyOn<ZombieController>(net.client(i), z);
+        ZombieController* c = i == 0 ? z : net.copyOn<ZombieController>(i, z);
         EXPECT_FLOAT_EQ(c->health, 90.0f) << i;
         EXPECT_EQ(hitAnimations(i, z), 1) << i;
     }
@@ -101,7 +99,7 @@ TEST_F(ZombieNetTest, AHitReachesEveryCopyAndOnlyWhatStunsStuns) {
     net.steps(3);
     EXPECT_EQ(z->currentState.get(), z->stunState.get());
     for (size_t i = 0; i < 3; ++i) {
-        ZombieController* c = i == 0 ? z : copyOn<ZombieController>(net.client(i), z);
+        ZombieController* c = i == 0 ? z : net.copyOn<ZombieController>(i, z);
         EXPECT_FLOAT_EQ(c->health, 80.0f) << i;
     }
 
@@ -230,7 +228,7 @@ TEST_F(ZombieNetTest, ALateJoinerSeesLiveZombiesWithTheirHealthAndAttireAndNoneO
 
     ASSERT_TRUE(join(2));
     net.steps(10);
-    auto* copy = copyOn<ZombieController>(net.client(2), hurt);
+    auto* copy = net.copyOn<ZombieController>(2, hurt);
     ASSERT_NE(copy, nullptr);
     EXPECT_FLOAT_EQ(copy->health, 60.0f);
     EXPECT_EQ(hitAnimations(2, hurt), 2);
@@ -268,9 +266,9 @@ TEST_F(ZombieNetTest, ClientsOfferOnlyThemselvesAsTargetsThroughTheHost) {
     }
     net.steps(3);
     ASSERT_NE(p1, nullptr);
-    auto* onClient1 = copyOn<ZombieController>(net.client(1), z);
-    auto* onClient2 = copyOn<ZombieController>(net.client(2), z);
-    PlayerController* p1OnClient2 = copyOn<PlayerController>(net.client(2), p1);
+    auto* onClient1 = net.copyOn<ZombieController>(1, z);
+    auto* onClient2 = net.copyOn<ZombieController>(2, z);
+    PlayerController* p1OnClient2 = net.copyOn<PlayerController>(2, p1);
     ASSERT_TRUE(onClient1 && onClient2 && p1OnClient2);
     EXPECT_NE(p1->getComponent<EnemyAlerter>(), nullptr);  // only the owner notices zombies
     EXPECT_EQ(p1OnClient2->getComponent<EnemyAlerter>(), nullptr);
@@ -294,7 +292,7 @@ TEST_F(ZombieNetTest, ClientsOfferOnlyThemselvesAsTargetsThroughTheHost) {
     EXPECT_FALSE(onClient1->_hasTarget);
     EXPECT_FALSE(onClient1->target);
     EXPECT_TRUE(z->_hasTarget);
-    EXPECT_EQ(z->plrTarget.get(), copyOn<PlayerController>(net.client(0), p1));
+    EXPECT_EQ(z->plrTarget.get(), net.copyOn<PlayerController>(0, p1));
     EXPECT_EQ(z->currentState.get(), z->alertState.get());
 }
 
@@ -302,7 +300,7 @@ TEST_F(ZombieNetTest, HostCallsFromAClientAreDropped) {
     ASSERT_TRUE(inRoom(3));
     ZombieController* z = spawnZombie(0, {0, 0, 0});
     ASSERT_NE(z, nullptr);
-    auto* onClient1 = copyOn<ZombieController>(net.client(1), z);
+    auto* onClient1 = net.copyOn<ZombieController>(1, z);
     ASSERT_NE(onClient1, nullptr);
     zombieSpawnZone* zoneOnClient1 = zombie_test::zoneOn(net.device(1), 0);
     {
@@ -325,7 +323,7 @@ TEST_F(ZombieNetTest, HostCallsFromAClientAreDropped) {
         EXPECT_FALSE(zone->allZombies[1]) << i;
     }
     EXPECT_EQ(zombie_test::zoneOn(net.device(0), 0)->liveCount, 1);
-    auto* onClient2 = copyOn<ZombieController>(net.client(2), z);
+    auto* onClient2 = net.copyOn<ZombieController>(2, z);
     EXPECT_FALSE(onClient2->audioPlayer->isPlaying());
     EXPECT_EQ(onClient2->getComponent<zombieNetworkManager>()->indexInZone, 0);
 }

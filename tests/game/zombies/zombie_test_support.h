@@ -104,14 +104,6 @@ inline zombieSpawnZone* zoneOn(plat::Device& device, size_t i) {
     return zones->allZombieZones[i].get();
 }
 
-// The copy of a networked object on another device.
-template <class T>
-T* copyOn(plat::net::Client& client, const plat::Component* original) {
-    auto* view = original->getComponent<plat::net::NetworkView>();
-    plat::net::NetworkView* there = view ? client.findView(view->viewId()) : nullptr;
-    return there ? there->gameObject().getComponent<T>() : nullptr;
-}
-
 using body_test::spawnBody;
 
 // A single-player world of up to four players with the yard loaded and started.
