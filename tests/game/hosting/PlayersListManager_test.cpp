@@ -161,6 +161,7 @@ TEST_F(PlayerListTest, TheHostIsMarkedForAllAndOnlyTheHostSeesKickButtons) {
 
 TEST_F(PlayerListTest, TheListIsRefreshedOnlyWhenOpened) {
     ASSERT_TRUE(room(4, 2));
+    EXPECT_FLOAT_EQ(height(1), 190.0f);  // made at start for the two players then in
     toggle(0);
     ASSERT_EQ(shown(0).size(), 2u);
     ASSERT_TRUE(net.join(2, "room", "ListMap"));

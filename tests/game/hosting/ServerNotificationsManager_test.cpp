@@ -227,6 +227,18 @@ TEST_F(ThreeClientChatTest, LinesReachEveryoneCutAndPlain) {
     EXPECT_EQ(plat::ui::utf8::length(shown), 200u + 2);  // two zero-width spaces added
 }
 
+TEST_F(ChatTest, OutsideARoomALineIsShownOnlyHereAndPlain) {
+    net.loadScene(0, "ChatMap");
+    net.steps(2);
+    on(0, [&] {
+        chat().addMessage("<b>hi</b>\nthere", "player0");
+        return 0;
+    });
+    EXPECT_EQ(chat().lines[0],
+              "player0: <\xe2\x80\x8b"
+              "b>hi<\xe2\x80\x8b/b>there");
+}
+
 TEST_F(ThreeClientChatTest, JoinsAndDeathsAreAnnouncedToThoseInTheRoom) {
     ASSERT_TRUE(online(false));
     // Each joiner is announced to everyone already there and to itself.

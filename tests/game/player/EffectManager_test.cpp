@@ -181,6 +181,14 @@ TEST_F(EffectsTest, TimedEffectsEndOnTheirOwnTimeAndARestartRunsTheFullDuration)
     EXPECT_FLOAT_EQ(movement->MoveSpeed, kMove);
     EXPECT_FLOAT_EQ(movement->SprintSpeed, kSprint);
     EXPECT_TRUE(effects->timers.empty());
+    // Two timers running out on the same frame both end on it.
+    effects->BreakBone();
+    seconds(120);
+    effects->SetEffect(EffectType::speed_boost, true);
+    seconds(60);
+    EXPECT_FALSE(panelShown(EffectType::broken_bone));
+    EXPECT_FALSE(panelShown(EffectType::speed_boost));
+    EXPECT_TRUE(effects->timers.empty());
 }
 
 TEST_F(EffectsTest, NauseaAndVirusNotifyEveryTimeTheyAreSwitchedOn) {

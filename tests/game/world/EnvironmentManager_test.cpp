@@ -22,6 +22,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/scene_files.h"
 #include "platform/core/transform.h"
+#include "platform/media/mesh_renderer.h"
 #include "platform/media/render_settings.h"
 #include "platform/net/client.h"
 #include "platform/net/network_view.h"
@@ -81,6 +82,11 @@ void buildMap(plat::Engine& e) {
     auto* c2 = e.createObject("Clouds2", clouds)->addComponent<plat::media::SpriteRenderer>();
     plat::GameObject* lowClouds = e.createObject("LowQualityClouds");
     lowClouds->setActive(false);
+    lowClouds->addComponent<plat::media::MeshRenderer>()->setMaterial(
+        std::make_shared<plat::media::Material>("CloudLayer", "Unlit/Texture"));
+    lowClouds->addComponent<CloudsScroll>()->scrollSpeed = 2.0f;
+    plat::GameObject* far = e.createObject("FarTerrain");
+    far->setActive(false);
 
     plat::GameObject* o = e.createObject("Environment");
     o->setActive(false);
@@ -95,6 +101,7 @@ void buildMap(plat::Engine& e) {
     env->sunLight = light;
     env->lowQualSkybox = std::make_shared<plat::media::Material>("SkyLow", "Skybox/Procedural");
     env->lowQualClouds = lowClouds;
+    env->bgTerrain = far;
     env->clouds1 = c1;
     env->clouds2 = c2;
     env->daySound = plat::media::makeClip("Day", 30.0f);
@@ -145,6 +152,7 @@ TEST_F(DayCycleTest, CreationForcesTheDayLengthAndShowsTheStartTime) {
     EXPECT_EQ(plat::media::RenderSettings::current().skybox, env().lowQualSkybox);
     EXPECT_EQ(env().skyMaterial, env().lowQualSkybox);
     EXPECT_TRUE(env().lowQualClouds->activeSelf());
+    EXPECT_TRUE(env().bgTerrain->activeSelf());
     EXPECT_FLOAT_EQ(env().dayFraction, 8.0f / 24.0f);
     EXPECT_FLOAT_EQ(env().sunAngle, 15.0f);
     EXPECT_NEAR(plat::media::RenderSettings::current().ambientLight.r, 1.0f / 3.0f, 1e-5f);
@@ -152,6 +160,14 @@ TEST_F(DayCycleTest, CreationForcesTheDayLengthAndShowsTheStartTime) {
     // Ten minutes of play make one day.
     fx.steps(600, 0.5f);
     EXPECT_NEAR(env().currentTime, 8.0f + 12.0f, 1e-3f);
+}
+
+TEST_F(DayCycleTest, TheLowQualityCloudLayerScrollsWithItsSpeed) {
+    load();
+    auto* layer = env().lowQualClouds->getComponent<plat::media::MeshRenderer>();
+    fx.steps(4, 0.5f);  // 2 s at speed 2: 0.4
+    EXPECT_NEAR(layer->material()->getTextureOffset("_MainTex").x, 0.0f, 1e-6f);
+    EXPECT_NEAR(layer->material()->getTextureOffset("_MainTex").y, 0.4f, 1e-5f);
 }
 
 TEST_F(DayCycleTest, TheClockWrapsToExactlyMidnight) {
