@@ -449,7 +449,7 @@ TEST_F(MapDemoDriver, TheMapDemoPasses) {
           "HUD: hunger 84", "BreakableCrate3: broken", "TrainingDummy: plays GetHit",
           "held Shotgun (", "HUD: rounds 30", "; held Assault Rifle (30)", "hit marker shown",
           "HUD: prompt Pistol", "HUD: prompt Pistol Magazine",
-          "Player: inventory 2/16: Pistol (10), Pistol Magazine (6/12); worn Backpack",
+          "Player: inventory 2/16: Pistol (7), Pistol Magazine (9/12); worn Backpack",
           "Pistol (12), Pistol Magazine (2/12)",
           // The loot: a filled zone, a dead zombie's drop, a drop into the holding zone picked
           // up by looking at it.

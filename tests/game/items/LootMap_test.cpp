@@ -1,6 +1,7 @@
 // The map's authored loot: a single-player host fills every loot zone of "BigMap1" at start,
 // within each zone's cap, with items of the zone's own table lying on the ground; the holding
-// zone stays empty until something is dropped.
+// zone stays empty until something is dropped. The shooting range's zone by the spawn holds
+// nothing but the catalogue's guns and their magazines.
 
 #include <gtest/gtest.h>
 
@@ -8,10 +9,12 @@
 
 #include "apps/zsurv/single_player.h"
 #include "game/common/LayerMasks.h"
+#include "game/items/Item.h"
 #include "game/items/ItemLootZone.h"
 #include "game/items/ItemSpawnZone.h"
 #include "game/items/ItemZonesManager.h"
 #include "game/items/itemScript.h"
+#include "game/items/itemsDatabase.h"
 #include "game/registry.h"
 #include "platform/core/scene_files.h"
 #include "platform/physics/world.h"
@@ -27,6 +30,37 @@ bool inTable(const ItemLootZone& table, const std::string& id) {
     return false;
 }
 
+bool isGunOrMagazine(const Item* item) {
+    return dynamic_cast<const GunItem*>(item) || dynamic_cast<const magItem*>(item);
+}
+
+// The range's table: only guns and magazines, every gun of the catalogue with a magazine
+// that fits it.
+void expectRangeTable(const ItemLootZone& table) {
+    for (const auto* list : {&table.commonItems, &table.uncommonItems, &table.rareItems}) {
+        for (const auto& item : *list) {
+            ASSERT_NE(item, nullptr);
+            EXPECT_TRUE(isGunOrMagazine(item.get())) << item->id;
+        }
+    }
+    int guns = 0;
+    for (const ItemPtr& item : itemsDatabase::allItems.get()) {
+        auto* gun = dynamic_cast<const GunItem*>(item.get());
+        if (!gun) continue;
+        ++guns;
+        EXPECT_TRUE(inTable(table, gun->id)) << gun->id;
+        bool fits = false;
+        for (const auto* list : {&table.commonItems, &table.uncommonItems, &table.rareItems}) {
+            for (const auto& entry : *list) {
+                auto* mag = dynamic_cast<const magItem*>(entry.get());
+                fits = fits || (mag && mag->type == gun->magType);
+            }
+        }
+        EXPECT_TRUE(fits) << "no magazine for " << gun->id;
+    }
+    EXPECT_GT(guns, 0);
+}
+
 TEST(LootMap, EveryLootZoneOfTheMapIsFilledWithItsOwnLootOnTheGround) {
     test::DeviceFixture fx;
     plat::useAuthoredData(fx.device(), buildGameRegistry(), plat::defaultAssetsRoot());
@@ -38,6 +72,7 @@ TEST(LootMap, EveryLootZoneOfTheMapIsFilledWithItsOwnLootOnTheGround) {
     ASSERT_NE(manager->holdingZone, nullptr);
     EXPECT_EQ(manager->holdingZone->spawnedCount, 0);
     int filled = 0;
+    bool range = false;
     for (const auto& ref : manager->allZones) {
         ItemSpawnZone* zone = ref.get();
         ASSERT_NE(zone, nullptr);
@@ -47,12 +82,26 @@ TEST(LootMap, EveryLootZoneOfTheMapIsFilledWithItsOwnLootOnTheGround) {
         EXPECT_GT(zone->spawnedCount, 0) << name;
         EXPECT_LE(zone->spawnedCount, zone->maxSpawnCount) << name;
         filled += zone->spawnedCount > 0;
+        const bool isRange = name == "RangeLoot";
+        if (isRange) {
+            range = true;
+            expectRangeTable(*zone->lootZone);
+            // At the range, within a few steps of its training dummy.
+            plat::GameObject* dummy = fx.engine().find("TrainingDummy");
+            ASSERT_NE(dummy, nullptr);
+            EXPECT_LT(glm::distance(zone->transform().position(), dummy->transform().position()),
+                      15.0f);
+        }
         for (const auto& slot : zone->allItems) {
             plat::GameObject* object = slot.get();
             if (!object) continue;
             auto* item = object->getComponent<itemScript>();
             ASSERT_NE(item, nullptr) << name;
             EXPECT_TRUE(inTable(*zone->lootZone, item->id)) << name << " " << item->id;
+            if (isRange) {
+                ASSERT_NE(item->item, nullptr);
+                EXPECT_TRUE(isGunOrMagazine(item->item->item.get())) << item->id;
+            }
             // Snapped: the terrain lies just below the item.
             plat::phys::RaycastHit hit;
             glm::vec3 p = object->transform().position();
@@ -63,7 +112,8 @@ TEST(LootMap, EveryLootZoneOfTheMapIsFilledWithItsOwnLootOnTheGround) {
             EXPECT_NEAR(p.y, hit.point.y + 0.1f, 0.05f) << name;
         }
     }
-    EXPECT_GE(filled, 4);  // the town, the forest, the road and the coast
+    EXPECT_TRUE(range);
+    EXPECT_GE(filled, 5);  // the town, the forest, the road, the coast and the range
 }
 
 }  // namespace
