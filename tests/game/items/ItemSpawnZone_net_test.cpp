@@ -472,7 +472,7 @@ namespace {
 // the rest rare, whatever rareChance says); a table with an empty list gives nothing.
 TEST(LootPicks, EachPickFollowsTheRaritySplitAndATableWithAnEmptyListGivesNothing) {
     test::DeviceFixture fx(7);
-    auto spec = [](const char* name, float x, float common, float uncommon) {
+    auto zoneOf = [](const char* name, float x, float common, float uncommon) {
         ZoneSpec z;
         z.name = name;
         z.at = {x, 1, 0};
@@ -482,9 +482,9 @@ TEST(LootPicks, EachPickFollowsTheRaritySplitAndATableWithAnEmptyListGivesNothin
         z.uncommonChance = uncommon;
         return z;
     };
-    std::vector<ZoneSpec> zones = {spec("Common", -60, 100, 0), spec("Uncommon", -30, 0, 100),
-                                   spec("Rare", 0, 0, 0), spec("Split", 30, 60, 30),
-                                   spec("NoRare", 60, 60, 30)};
+    std::vector<ZoneSpec> zones = {zoneOf("Common", -60, 100, 0), zoneOf("Uncommon", -30, 0, 100),
+                                   zoneOf("Rare", 0, 0, 0), zoneOf("Split", 30, 60, 30),
+                                   zoneOf("NoRare", 60, 60, 30)};
     zones.back().emptyRare = true;
     loot_test::prepare(fx.device(), zones);
     ASSERT_TRUE(loot_test::openOfflineYard(fx));
