@@ -27,6 +27,7 @@
 #include "platform/physics/collider.h"
 #include "platform/storage/preferences.h"
 #include "tests/game/common/scene_parts.h"
+#include "tests/game/common/session_parts.h"
 #include "tests/support/net_harness.h"
 
 namespace {
@@ -74,15 +75,8 @@ class ServerManagerTest : public ::testing::Test {
             d.engine().addSceneLoadedHook([this, i](const std::string& scene) {
                 if (scene == "MainMenu") ++menuLoads[i];
             });
-            plat::DeviceScope scope(d);
-            d.prefs().setString(PrefKeys::usernameKey, "player" + std::to_string(i));
         }
-        plat::DeviceScope scope(net.device(0));
-        auto world = std::make_shared<SaveData>();
-        world->saveName = "w1";
-        world->fileName = "w1";
-        world->serverData->multiplayer = true;
-        SaveData::current = world;
+        session_parts::namePlayersAndHostWorld(net, true);
     }
 
     bool allInRoom(plat::net::Properties properties = roomProperties(false, false)) {

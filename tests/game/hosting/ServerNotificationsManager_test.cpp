@@ -38,6 +38,7 @@
 #include "platform/ui/input.h"
 #include "platform/ui/utf8.h"
 #include "tests/game/common/scene_parts.h"
+#include "tests/game/common/session_parts.h"
 #include "tests/support/net_harness.h"
 
 namespace {
@@ -101,16 +102,7 @@ class ChatTest : public ::testing::Test {
     explicit ChatTest(int devices = 1) : net(devices) {
         net.useAuthoredData(buildGameRegistry());
         net.registerScene("ChatMap", buildMap);
-        for (size_t i = 0; i < net.size(); ++i) {
-            plat::Device& d = net.device(i);
-            plat::DeviceScope scope(d);
-            d.prefs().setString(PrefKeys::usernameKey, "player" + std::to_string(i));
-        }
-        plat::DeviceScope scope(net.device(0));
-        world = std::make_shared<SaveData>();
-        world->saveName = "w1";
-        world->fileName = "w1";
-        SaveData::current = world;
+        world = session_parts::namePlayersAndHostWorld(net, false);
     }
     // A single-player world, with or without the commands option, and the player spawned.
     bool singlePlayer(bool commands) {

@@ -39,6 +39,7 @@
 #include "platform/storage/preferences.h"
 #include "platform/ui/image.h"
 #include "tests/game/common/scene_parts.h"
+#include "tests/game/common/session_parts.h"
 #include "tests/game/save/save_test_support.h"
 #include "tests/support/net_harness.h"
 
@@ -94,20 +95,11 @@ class SaveLoadManagerTest : public ::testing::Test {
     SaveLoadManagerTest() {
         net.useAuthoredData(buildGameRegistry());
         net.registerScene("SaveMap", buildMap);
-        for (size_t i = 0; i < net.size(); ++i) {
-            plat::Device& d = net.device(i);
-            plat::DeviceScope scope(d);
-            d.prefs().setString(PrefKeys::usernameKey, "player" + std::to_string(i));
-        }
         // The host's world.
+        auto world = session_parts::namePlayersAndHostWorld(net, true);
         plat::DeviceScope scope(net.device(0));
-        auto world = std::make_shared<SaveData>();
-        world->saveName = "w1";
-        world->fileName = "w1";
-        world->serverData->multiplayer = true;
         world->serverData->itemInstanceId = 41;
         world->serverData->time = 21.5f;
-        SaveData::current = world;
     }
 
     bool allInRoom() {
